@@ -1,0 +1,69 @@
+#pragma once
+// The engine context: one world with its modules, the scene manager and the
+// preference store. Modules (physics, tweens, UI, audio...) register a factory
+// next to their class and are created here in order.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace hv {
+
+class SceneManager;
+class PreferenceStore;
+class Input;
+class ScreenService;
+
+class Engine;
+/// Creates a module for an engine; the module registers itself with the world.
+using ModuleFactory = std::function<std::shared_ptr<void>(Engine&)>;
+
+/// Adds a module to every engine created from now on; lower order is created first.
+bool RegisterEngineModule(const char* name, int order, ModuleFactory factory);
+
+class Engine {
+ public:
+  struct Options {
+    std::filesystem::path dataDir;       ///< persistent data folder; empty = in-memory scratch folder
+    uint64_t seed = 1;
+    std::filesystem::path assetSource;   ///< assets/ of the source tree
+    std::filesystem::path assetBuilt;    ///< assets/ of the build tree
+    bool headless = true;
+  };
+
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  World& world() { return *world_; }
+  SceneManager& scenes() { return *scenes_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  Input& input() { return *input_; }
+  ScreenService& screen() { return *screen_; }
+  const Options& options() const { return options_; }
+
+  /// Runs one frame of the given real duration.
+  void Frame(double realDelta);
+
+  /// Source and build asset folders of this checkout.
+  static std::filesystem::path DefaultAssetSource();
+  static std::filesystem::path DefaultAssetBuilt();
+
+ private:
+  Options options_;
+  std::filesystem::path scratchDir_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<ScreenService> screen_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::shared_ptr<void>> modules_;
+};
+
+}  // namespace hv

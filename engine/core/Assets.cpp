@@ -1,0 +1,177 @@
+#include "engine/core/Assets.h"
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace hv {
+
+namespace fs = std::filesystem;
+
+float Sprite::AlphaAt(float u, float v) const {
+  if (alpha.empty() || width <= 0 || height <= 0) return 1.0f;
+  int x = static_cast<int>(u * width);
+  int y = static_cast<int>((1.0f - v) * height);
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
+  return alpha[static_cast<size_t>(y) * width + x] / 255.0f;
+}
+
+Assets& Assets::Get() {
+  static Assets assets;
+  return assets;
+}
+
+void Assets::SetFolders(fs::path source, fs::path built) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+  built_ = std::move(built);
+  scanned_ = false;
+  sprites_.clear();
+  clips_.clear();
+}
+
+void Assets::SetSpriteDecoder(std::function<bool(const fs::path&, Sprite&)> decoder) {
+  std::lock_guard lock(mutex_);
+  decoder_ = std::move(decoder);
+  sprites_.clear();
+}
+
+static std::string StemName(const fs::path& root, const fs::path& file) {
+  fs::path rel = fs::relative(file, root);
+  rel.replace_extension();
+  return rel.generic_string();
+}
+
+void Assets::ScanLocked() {
+  if (scanned_) return;
+  scanned_ = true;
+  spriteNames_.clear();
+  clipNames_.clear();
+  std::error_code ec;
+  for (const fs::path& root : {source_ / "art", built_ / "art"}) {
+    if (!fs::is_directory(root, ec)) continue;
+    for (auto& e : fs::recursive_directory_iterator(root, ec)) {
+      auto ext = e.path().extension();
+      if (e.is_regular_file() && (ext == ".svg" || ext == ".png"))
+        spriteNames_[StemName(root, e.path())] = true;
+    }
+  }
+  for (const fs::path& root : {source_ / "sounds", built_ / "sounds"}) {
+    if (!fs::is_directory(root, ec)) continue;
+    for (auto& e : fs::recursive_directory_iterator(root, ec)) {
+      if (!e.is_regular_file() || e.path().extension() == ".md") continue;
+      clipNames_[StemName(root, e.path())] = true;
+    }
+  }
+}
+
+static bool ReadPngSize(const fs::path& file, int& w, int& h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char b[24];
+  if (!in.read(reinterpret_cast<char*>(b), 24)) return false;
+  if (b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return false;
+  w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+  h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+  return true;
+}
+
+static bool ReadSvgSize(const fs::path& file, int& w, int& h) {
+  std::ifstream in(file);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  std::smatch mw, mh;
+  static const std::regex rw(R"(<svg[^>]*\swidth=\"([0-9.]+))");
+  static const std::regex rh(R"(<svg[^>]*\sheight=\"([0-9.]+))");
+  if (!std::regex_search(head, mw, rw) || !std::regex_search(head, mh, rh)) return false;
+  w = static_cast<int>(std::stof(mw[1]));
+  h = static_cast<int>(std::stof(mh[1]));
+  return true;
+}
+
+// Length of a PCM WAV file from its header.
+static float ReadWavLength(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char riff[12];
+  if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF") return 0;
+  uint32_t byteRate = 0;
+  while (in) {
+    char id[4];
+    uint32_t size = 0;
+    if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) break;
+    std::string chunk(id, 4);
+    if (chunk == "fmt ") {
+      std::string fmt(size, '\0');
+      in.read(fmt.data(), size);
+      if (size >= 12) std::memcpy(&byteRate, fmt.data() + 8, 4);
+    } else if (chunk == "data") {
+      return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  return 0;
+}
+
+SpritePtr Assets::GetSprite(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  ScanLocked();
+  if (!spriteNames_.count(name)) return nullptr;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = name;
+  fs::path png = built_ / "art" / (name + ".png");
+  std::error_code ec;
+  if (!ReadPngSize(png, sprite->width, sprite->height))
+    ReadSvgSize(source_ / "art" / (name + ".svg"), sprite->width, sprite->height);
+  if (decoder_ && fs::exists(png, ec)) decoder_(png, *sprite);
+  sprites_[name] = sprite;
+  return sprite;
+}
+
+AudioClipPtr Assets::GetClip(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  ScanLocked();
+  if (!clipNames_.count(name)) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->file = built_ / "sounds" / (name + ".wav");
+  clip->length = ReadWavLength(clip->file);
+  if (clip->length <= 0) clip->length = 1.0f;  // not built yet: a plausible one-second stand-in
+  clips_[name] = clip;
+  return clip;
+}
+
+bool Assets::HasSprite(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  ScanLocked();
+  return spriteNames_.count(name) || sprites_.count(name);
+}
+
+bool Assets::HasClip(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  ScanLocked();
+  return clipNames_.count(name) || clips_.count(name);
+}
+
+void Assets::AddSprite(Sprite sprite) {
+  std::lock_guard lock(mutex_);
+  std::string name = sprite.name;
+  sprites_[name] = std::make_shared<Sprite>(std::move(sprite));
+}
+
+void Assets::AddClip(AudioClip clip) {
+  std::lock_guard lock(mutex_);
+  std::string name = clip.name;
+  clips_[name] = std::make_shared<AudioClip>(std::move(clip));
+}
+
+fs::path Assets::PrefabFile(const std::string& name) const {
+  fs::path p = source_ / "prefabs" / (name + ".json");
+  std::error_code ec;
+  return fs::exists(p, ec) ? p : fs::path();
+}
+
+}  // namespace hv

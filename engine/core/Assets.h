@@ -1,0 +1,89 @@
+#pragma once
+// Asset catalogue: sprites, audio clips and other named assets built from
+// assets/ into the build tree. A sprite's name is its art path without extension.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace hv {
+
+/// A picture: native size in pixels and, when loaded, an alpha mask for hit testing.
+struct Sprite {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  float pixelsPerUnit = 100.0f;
+  std::vector<uint8_t> alpha;  ///< width*height alpha values, row 0 at the top; empty if unknown
+  /// Alpha 0..1 at a point given in 0..1 texture coordinates (v = 0 at the bottom); 1 without a mask.
+  float AlphaAt(float u, float v) const;
+};
+
+/// A sound with its length in seconds.
+struct AudioClip {
+  std::string name;
+  float length = 0;
+  std::filesystem::path file;
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+/// The asset folders: sources (assets/) and built outputs (build tree assets/).
+class Assets {
+ public:
+  static Assets& Get();
+
+  /// Sets the source folder (scenes, prefabs, art and sound sources) and the built folder.
+  void SetFolders(std::filesystem::path source, std::filesystem::path built);
+  const std::filesystem::path& sourceDir() const { return source_; }
+  const std::filesystem::path& builtDir() const { return built_; }
+
+  /// Sprite by name; nullptr when there is no such art.
+  SpritePtr GetSprite(const std::string& name);
+  /// Clip by name; nullptr when there is no such sound.
+  AudioClipPtr GetClip(const std::string& name);
+  bool HasSprite(const std::string& name);
+  bool HasClip(const std::string& name);
+  /// Registers an in-memory sprite or clip (tests, generated assets).
+  void AddSprite(Sprite sprite);
+  void AddClip(AudioClip clip);
+  /// Path of a prefab file, empty when missing.
+  std::filesystem::path PrefabFile(const std::string& name) const;
+  /// Optional hook that loads pixel data for a sprite (set by a backend that can decode PNG).
+  void SetSpriteDecoder(std::function<bool(const std::filesystem::path&, Sprite&)> decoder);
+
+ private:
+  void ScanLocked();
+  std::mutex mutex_;
+  std::filesystem::path source_;
+  std::filesystem::path built_;
+  bool scanned_ = false;
+  std::map<std::string, SpritePtr> sprites_;
+  std::map<std::string, AudioClipPtr> clips_;
+  std::map<std::string, bool> spriteNames_;
+  std::map<std::string, bool> clipNames_;
+  std::function<bool(const std::filesystem::path&, Sprite&)> decoder_;
+};
+
+/// How a field of type std::shared_ptr<const A> names and loads its asset.
+template <class A>
+struct AssetTraits;
+
+template <>
+struct AssetTraits<Sprite> {
+  static constexpr const char* kKind = "sprite";
+  static SpritePtr Load(const std::string& name) { return Assets::Get().GetSprite(name); }
+};
+
+template <>
+struct AssetTraits<AudioClip> {
+  static constexpr const char* kKind = "clip";
+  static AudioClipPtr Load(const std::string& name) { return Assets::Get().GetClip(name); }
+};
+
+}  // namespace hv

@@ -1,0 +1,197 @@
+#include "engine/core/Registry.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace hv {
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view n) const {
+  for (const auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+void TypeInfo::CopyFields(Component& dst, const Component& src) const {
+  for (const auto& f : fields) f.copy(dst, src);
+}
+
+void TypeInfo::RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const {
+  for (const auto& f : fields)
+    if (f.remap) f.remap(dst, map);
+}
+
+Registry& Registry::Get() {
+  static Registry registry;
+  return registry;
+}
+
+void Registry::Insert(std::unique_ptr<TypeInfo> info) {
+  byName_[info->name] = info.get();
+  byType_[info->type] = info.get();
+  types_.push_back(std::move(info));
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::FindByType(const std::type_info& t) const {
+  auto it = byType_.find(std::type_index(t));
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+Component* Registry::FindOn(const GameObject* go, std::string_view typeName) const {
+  const TypeInfo* info = Find(typeName);
+  if (!go) return nullptr;
+  for (const auto& c : go->components()) {
+    if (info && info->isInstance(c.get())) return c.get();
+    if (!info) {
+      // Unregistered engine types (Transform) answer to their C++ name.
+      if (detail::TypeNameOf(typeid(*c)) == typeName) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+std::vector<const TypeInfo*> Registry::All() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : types_) out.push_back(t.get());
+  return out;
+}
+
+std::string ReadFloats(const json& j, float* out, int n, const char* what) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) return std::string("expected ") + what;
+  for (int i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return std::string("expected ") + what;
+    out[i] = j[i].get<float>();
+  }
+  return {};
+}
+
+std::string FieldTraits<Vector3>::Read(Vector3& v, const json& j, FieldContext&) {
+  // [x, y] is accepted with z = 0, as positions in 2D scenes mostly are.
+  if (j.is_array() && j.size() == 2) {
+    float f[2];
+    if (auto e = ReadFloats(j, f, 2, "a Vector3 [x, y, z]"); !e.empty()) return e;
+    v = {f[0], f[1], 0};
+    return {};
+  }
+  float f[3];
+  if (auto e = ReadFloats(j, f, 3, "a Vector3 [x, y, z]"); !e.empty()) return e;
+  v = {f[0], f[1], f[2]};
+  return {};
+}
+
+std::string FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
+  if (j.is_string()) {
+    // "#rrggbb" or "#rrggbbaa"
+    std::string s = j.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+      try {
+        v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        return {};
+      } catch (...) {
+      }
+    }
+    return "expected a colour \"#rrggbb[aa]\" or [r, g, b, a]";
+  }
+  if (j.is_array() && j.size() == 3) {
+    float f[3];
+    if (auto e = ReadFloats(j, f, 3, "a colour [r, g, b, a]"); !e.empty()) return e;
+    v = {f[0], f[1], f[2], 1};
+    return {};
+  }
+  float f[4];
+  if (auto e = ReadFloats(j, f, 4, "a colour [r, g, b, a]"); !e.empty()) return e;
+  v = {f[0], f[1], f[2], f[3]};
+  return {};
+}
+
+std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+  switch (op.arg) {
+    case OpInfo::Arg::None:
+      if (!j.is_null()) return "operation " + op.name + " takes no argument";
+      out = std::monostate{};
+      return {};
+    case OpInfo::Arg::Int:
+      if (!j.is_number_integer()) return "operation " + op.name + " takes an int argument";
+      out = j.get<int>();
+      return {};
+    case OpInfo::Arg::Float:
+      if (!j.is_number()) return "operation " + op.name + " takes a float argument";
+      out = j.get<float>();
+      return {};
+    case OpInfo::Arg::String:
+      if (!j.is_string()) return "operation " + op.name + " takes a string argument";
+      out = j.get<std::string>();
+      return {};
+    case OpInfo::Arg::Object: {
+      if (j.is_null()) {
+        out = static_cast<GameObject*>(nullptr);
+        return {};
+      }
+      if (!j.is_string()) return "operation " + op.name + " takes an object path argument";
+      GameObject* go = ctx.ResolvePath(j.get<std::string>());
+      if (!go) return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+      out = go;
+      return {};
+    }
+  }
+  return "bad argument";
+}
+
+std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
+  if (!j.is_object()) return R"(expected {"target": PATH, "component": TYPE, "op": NAME, "arg": VALUE})";
+  for (auto& [key, value] : j.items())
+    if (key != "target" && key != "component" && key != "op" && key != "arg")
+      return "unknown key '" + key + "' in operation call";
+  if (!j.contains("target") || !j.contains("component") || !j.contains("op"))
+    return "an operation call needs target, component and op";
+  if (auto e = FieldTraits<Ref<GameObject>>::Read(v.target, j["target"], ctx); !e.empty()) return e;
+  if (!j["component"].is_string() || !j["op"].is_string()) return "component and op must be strings";
+  v.component = j["component"].get<std::string>();
+  v.op = j["op"].get<std::string>();
+  const TypeInfo* type = Registry::Get().Find(v.component);
+  if (!type) return "unknown component type '" + v.component + "' in operation call";
+  const OpInfo* op = type->FindOp(v.op);
+  if (!op) return "no operation '" + v.op + "' on " + v.component;
+  GameObject* target = v.target.get();
+  if (target && !Registry::Get().FindOn(target, v.component))
+    return "'" + target->Path() + "' has no " + v.component;
+  return ReadOpArg(*op, j.contains("arg") ? j["arg"] : json(nullptr), ctx, v.arg);
+}
+
+json FieldTraits<OperationCall>::Write(const OperationCall& v, FieldContext& ctx) {
+  json j = {{"target", FieldTraits<Ref<GameObject>>::Write(v.target, ctx)}, {"component", v.component}, {"op", v.op}};
+  if (auto* i = std::get_if<int>(&v.arg)) j["arg"] = *i;
+  if (auto* f = std::get_if<float>(&v.arg)) j["arg"] = *f;
+  if (auto* s = std::get_if<std::string>(&v.arg)) j["arg"] = *s;
+  if (auto* g = std::get_if<GameObject*>(&v.arg); g && *g) j["arg"] = ctx.PathOf(*g);
+  return j;
+}
+
+void OperationCall::Invoke() const {
+  GameObject* go = target.get();
+  if (!go) {
+    LogError("Bound call " + component + "." + op + ": its target object is gone");
+    return;
+  }
+  Component* c = Registry::Get().FindOn(go, component);
+  const TypeInfo* type = Registry::Get().Find(component);
+  const OpInfo* info = type ? type->FindOp(op) : nullptr;
+  if (!c || !info) {
+    LogError("Bound call " + component + "." + op + ": no such component or operation on '" + go->Path() + "'");
+    return;
+  }
+  go->world().SafeCall(c, op.c_str(), [&] { info->call(*c, arg); });
+}
+
+}  // namespace hv

@@ -1,0 +1,456 @@
+#pragma once
+// Component registry: each component type declares, next to its class, its
+// scene-data fields and the operations that buttons and animation events may
+// call. Scene loading, Instantiate, the scenario runner and validation all
+// work from these declarations.
+//
+//   HV_REGISTER_COMPONENT(Rigidbody2D) {
+//     r.Field("gravityScale", &Rigidbody2D::gravityScale);
+//     r.Op("WakeUp", &Rigidbody2D::WakeUp);
+//   }
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Object.h"
+
+namespace hv {
+
+using json = nlohmann::json;
+
+/// What a field reader needs from the scene being loaded.
+class FieldContext {
+ public:
+  virtual ~FieldContext() = default;
+  /// Object by path within the file being loaded; nullptr when it does not exist.
+  virtual GameObject* ResolvePath(const std::string& path) = 0;
+  /// Root object of a prefab (loaded on first use); nullptr with err set when it fails.
+  virtual GameObject* ResolvePrefab(const std::string& name, std::string& err) = 0;
+  /// Path of an object for writing a reference back out.
+  virtual std::string PathOf(const GameObject* go) { return go ? go->Path() : ""; }
+  /// When false, asset references are checked by name only (validation without a build).
+  virtual bool LoadAssets() const { return true; }
+};
+
+/// Argument of a registered operation.
+using OpArg = std::variant<std::monostate, int, float, std::string, GameObject*>;
+
+/// One registered field.
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  /// Reads a scene-data value; returns an error text, empty on success.
+  std::function<std::string(Component&, const json&, FieldContext&)> read;
+  std::function<json(const Component&, FieldContext&)> write;
+  std::function<void(Component&, const Component&)> copy;
+  /// Points references at copies (null when the field holds none).
+  std::function<void(Component&, const std::function<void*(const void*)>&)> remap;
+};
+
+/// One registered operation.
+struct OpInfo {
+  enum class Arg { None, Int, Float, String, Object };
+  std::string name;
+  Arg arg = Arg::None;
+  std::function<void(Component&, const OpArg&)> call;
+};
+
+template <class T>
+class TypeBuilder;
+
+/// A registered component type.
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<bool(const Component*)> isInstance;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  /// Type names this type also answers to (its registered bases).
+  std::vector<std::string> bases;
+
+  const FieldInfo* FindField(std::string_view n) const;
+  const OpInfo* FindOp(std::string_view n) const;
+  void CopyFields(Component& dst, const Component& src) const;
+  void RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const;
+};
+
+class Registry {
+ public:
+  static Registry& Get();
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* FindByType(const std::type_info& t) const;
+  /// The component of a registered type (or a subclass) on an object.
+  Component* FindOn(const GameObject* go, std::string_view typeName) const;
+  std::vector<const TypeInfo*> All() const;
+
+  template <class T>
+  static bool Add(const char* name, void (*build)(TypeBuilder<T>&));
+
+ private:
+  void Insert(std::unique_ptr<TypeInfo> info);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, TypeInfo*> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+// ---------------------------------------------------------------- field traits
+
+/// Names of an enum's values for scene data: specialise with HV_ENUM.
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+  static std::string Name() { return "bool"; }
+  static std::string Read(bool& v, const json& j, FieldContext&) {
+    if (!j.is_boolean()) return "expected a bool";
+    v = j.get<bool>();
+    return {};
+  }
+  static json Write(const bool& v, FieldContext&) { return v; }
+};
+
+template <>
+struct FieldTraits<int> {
+  static std::string Name() { return "int"; }
+  static std::string Read(int& v, const json& j, FieldContext&) {
+    if (!j.is_number_integer()) return "expected an int";
+    v = j.get<int>();
+    return {};
+  }
+  static json Write(const int& v, FieldContext&) { return v; }
+};
+
+template <>
+struct FieldTraits<float> {
+  static std::string Name() { return "float"; }
+  static std::string Read(float& v, const json& j, FieldContext&) {
+    if (!j.is_number()) return "expected a number";
+    v = j.get<float>();
+    return {};
+  }
+  static json Write(const float& v, FieldContext&) { return v; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static std::string Name() { return "string"; }
+  static std::string Read(std::string& v, const json& j, FieldContext&) {
+    if (!j.is_string()) return "expected a string";
+    v = j.get<std::string>();
+    return {};
+  }
+  static json Write(const std::string& v, FieldContext&) { return v; }
+};
+
+std::string ReadFloats(const json& j, float* out, int n, const char* what);
+
+template <>
+struct FieldTraits<Vector2> {
+  static std::string Name() { return "Vector2"; }
+  static std::string Read(Vector2& v, const json& j, FieldContext&) {
+    float f[2];
+    if (auto e = ReadFloats(j, f, 2, "a Vector2 [x, y]"); !e.empty()) return e;
+    v = {f[0], f[1]};
+    return {};
+  }
+  static json Write(const Vector2& v, FieldContext&) { return json::array({v.x, v.y}); }
+};
+
+template <>
+struct FieldTraits<Vector3> {
+  static std::string Name() { return "Vector3"; }
+  static std::string Read(Vector3& v, const json& j, FieldContext&);
+  static json Write(const Vector3& v, FieldContext&) { return json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct FieldTraits<Color> {
+  static std::string Name() { return "Color"; }
+  static std::string Read(Color& v, const json& j, FieldContext&);
+  static json Write(const Color& v, FieldContext&) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string Name() { return EnumNames<E>::kName; }
+  static std::string Read(E& v, const json& j, FieldContext&) {
+    if (j.is_string()) {
+      for (auto& [value, n] : EnumNames<E>::Values())
+        if (j.get<std::string>() == n) {
+          v = value;
+          return {};
+        }
+      std::string options;
+      for (auto& [value, n] : EnumNames<E>::Values()) options += (options.empty() ? "" : ", ") + std::string(n);
+      return "unknown " + Name() + " '" + j.get<std::string>() + "' (one of " + options + ")";
+    }
+    if (j.is_number_integer()) {
+      v = static_cast<E>(j.get<int>());
+      return {};
+    }
+    return "expected a " + Name() + " name";
+  }
+  static json Write(const E& v, FieldContext&) {
+    for (auto& [value, n] : EnumNames<E>::Values())
+      if (value == v) return n;
+    return static_cast<int>(v);
+  }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static std::string Name() {
+    if constexpr (Ref<T>::kIsObject)
+      return "object reference";
+    else
+      return "reference to " + detail::TypeNameOf(typeid(T));
+  }
+  static std::string Read(Ref<T>& v, const json& j, FieldContext& ctx) {
+    if (j.is_null()) {
+      v = nullptr;
+      return {};
+    }
+    GameObject* go = nullptr;
+    if (j.is_string()) {
+      go = ctx.ResolvePath(j.get<std::string>());
+      if (!go) return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+    } else if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
+      std::string err;
+      go = ctx.ResolvePrefab(j["prefab"].get<std::string>(), err);
+      if (!go) return err;
+    } else {
+      return "expected an object path string, {\"prefab\": NAME} or null";
+    }
+    if constexpr (Ref<T>::kIsObject) {
+      v = go;
+    } else {
+      T* c = go->GetComponent<T>();
+      if (!c) return "'" + go->Path() + "' has no " + detail::TypeNameOf(typeid(T));
+      v = c;
+    }
+    return {};
+  }
+  static json Write(const Ref<T>& v, FieldContext& ctx) {
+    T* p = v.get();
+    if (!p) return nullptr;
+    if constexpr (Ref<T>::kIsObject)
+      return ctx.PathOf(p);
+    else
+      return ctx.PathOf(p->gameObject());
+  }
+  static void Remap(Ref<T>& v, const std::function<void*(const void*)>& map) {
+    T* p = v.get();
+    if (!p) return;
+    if (void* q = map(static_cast<const void*>(p))) v = static_cast<T*>(q);
+  }
+};
+
+template <class A>
+struct FieldTraits<std::shared_ptr<const A>> {
+  static std::string Name() { return AssetTraits<A>::kKind; }
+  static std::string Read(std::shared_ptr<const A>& v, const json& j, FieldContext&) {
+    if (j.is_null()) {
+      v = nullptr;
+      return {};
+    }
+    if (!j.is_string()) return std::string("expected a ") + AssetTraits<A>::kKind + " name";
+    v = AssetTraits<A>::Load(j.get<std::string>());
+    if (!v) return std::string("unknown ") + AssetTraits<A>::kKind + " '" + j.get<std::string>() + "'";
+    return {};
+  }
+  static json Write(const std::shared_ptr<const A>& v, FieldContext&) {
+    if (!v) return nullptr;
+    return v->name;
+  }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+  static std::string Name() { return "list of " + FieldTraits<T>::Name(); }
+  static std::string Read(std::vector<T>& v, const json& j, FieldContext& ctx) {
+    if (!j.is_array()) return "expected a list of " + FieldTraits<T>::Name();
+    std::vector<T> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+      if (auto e = FieldTraits<T>::Read(out[i], j[i], ctx); !e.empty())
+        return "element " + std::to_string(i) + ": " + e;
+    v = std::move(out);
+    return {};
+  }
+  static json Write(const std::vector<T>& v, FieldContext& ctx) {
+    json a = json::array();
+    for (const auto& x : v) a.push_back(FieldTraits<T>::Write(x, ctx));
+    return a;
+  }
+  static void Remap(std::vector<T>& v, const std::function<void*(const void*)>& map) {
+    if constexpr (requires(T & x) { FieldTraits<T>::Remap(x, map); })
+      for (auto& x : v) FieldTraits<T>::Remap(x, map);
+  }
+};
+
+/// A call bound in scene data to an operation of a component: buttons, slider
+/// bindings. {"target": PATH, "component": TYPE, "op": NAME, "arg": VALUE}
+struct OperationCall {
+  Ref<GameObject> target;
+  std::string component;
+  std::string op;
+  OpArg arg;
+  /// Calls the operation inside the world's catch-all; logs when the target is gone.
+  void Invoke() const;
+};
+
+template <>
+struct FieldTraits<OperationCall> {
+  static std::string Name() { return "operation call"; }
+  static std::string Read(OperationCall& v, const json& j, FieldContext& ctx);
+  static json Write(const OperationCall& v, FieldContext& ctx);
+  static void Remap(OperationCall& v, const std::function<void*(const void*)>& map) {
+    FieldTraits<Ref<GameObject>>::Remap(v.target, map);
+  }
+};
+
+/// Checks an argument against an operation's declared kind; "" when it fits. Reads object paths via ctx.
+std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
+
+/// Builds a TypeInfo for T.
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  /// A scene-data field held in a member (of T or a base of T).
+  template <class M, class C>
+  TypeBuilder& Field(const char* name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<M>::Name();
+    f.read = [member](Component& c, const json& j, FieldContext& ctx) {
+      return FieldTraits<M>::Read(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.write = [member](const Component& c, FieldContext& ctx) {
+      return FieldTraits<M>::Write(static_cast<const T&>(c).*member, ctx);
+    };
+    f.copy = [member](Component& d, const Component& s) {
+      static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
+    };
+    if constexpr (requires(M & m, const std::function<void*(const void*)>& fn) {
+                    FieldTraits<M>::Remap(m, fn);
+                  }) {
+      f.remap = [member](Component& c, const std::function<void*(const void*)>& map) {
+        FieldTraits<M>::Remap(static_cast<T&>(c).*member, map);
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A field behind a getter and a setter.
+  template <class V>
+  TypeBuilder& Property(const char* name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::Name();
+    f.read = [set](Component& c, const json& j, FieldContext& ctx) {
+      V v{};
+      if (auto e = FieldTraits<V>::Read(v, j, ctx); !e.empty()) return e;
+      set(static_cast<T&>(c), v);
+      return std::string();
+    };
+    f.write = [get](const Component& c, FieldContext& ctx) {
+      return FieldTraits<V>::Write(get(static_cast<const T&>(c)), ctx);
+    };
+    f.copy = [get, set](Component& d, const Component& s) { set(static_cast<T&>(d), get(static_cast<const T&>(s))); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// An operation callable from buttons, animation events and scenario scripts.
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)()) {
+    return AddOp(name, OpInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+  }
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)(int)) {
+    return AddOp(name, OpInfo::Arg::Int,
+                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
+  }
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)(float)) {
+    return AddOp(name, OpInfo::Arg::Float,
+                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
+  }
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)(const std::string&)) {
+    return AddOp(name, OpInfo::Arg::String,
+                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+  }
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)(std::string)) {
+    return AddOp(name, OpInfo::Arg::String,
+                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+  }
+  template <class C>
+  TypeBuilder& Op(const char* name, void (C::*fn)(GameObject*)) {
+    return AddOp(name, OpInfo::Arg::Object,
+                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
+  }
+  /// Declares that T also answers to a registered base type's name.
+  TypeBuilder& Base(const char* baseName) {
+    info_.bases.emplace_back(baseName);
+    return *this;
+  }
+
+ private:
+  TypeBuilder& AddOp(const char* name, OpInfo::Arg arg, std::function<void(Component&, const OpArg&)> fn) {
+    info_.ops.push_back({name, arg, std::move(fn)});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+template <class T>
+bool Registry::Add(const char* name, void (*build)(TypeBuilder<T>&)) {
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = typeid(T);
+  info->create = [] { return std::make_unique<T>(); };
+  info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  TypeBuilder<T> b(*info);
+  build(b);
+  Get().Insert(std::move(info));
+  return true;
+}
+
+}  // namespace hv
+
+/// Registers a component type; the block that follows declares its fields and operations.
+#define HV_REGISTER_COMPONENT(Type)                                                  \
+  static void HvRegister_##Type(::hv::TypeBuilder<Type>& r);                         \
+  [[maybe_unused]] static const bool hvRegistered_##Type =                           \
+      ::hv::Registry::Add<Type>(#Type, &HvRegister_##Type);                          \
+  static void HvRegister_##Type([[maybe_unused]] ::hv::TypeBuilder<Type>& r)
+
+/// Names an enum's values for scene data: HV_ENUM(BodyType, {BodyType::Dynamic, "Dynamic"}, ...).
+#define HV_ENUM(E, ...)                                                              \
+  template <>                                                                        \
+  struct hv::EnumNames<E> {                                                          \
+    static constexpr const char* kName = #E;                                         \
+    static const std::vector<std::pair<E, const char*>>& Values() {                  \
+      static const std::vector<std::pair<E, const char*>> v = {__VA_ARGS__};         \
+      return v;                                                                      \
+    }                                                                                \
+  }

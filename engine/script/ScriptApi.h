@@ -1,0 +1,79 @@
+#pragma once
+// Extension points of the scenario runner: each engine module adds its own
+// commands and expectations next to its code.
+//
+//   RegisterScriptCommand("press", [](ScriptContext& ctx, const Args& a) { ... });
+//   RegisterExpectation("trigger", [](ScriptContext& ctx, GameObject* go, const Args& a) {
+//     ctx.Expect(ParseBool(a.at(0)) == collider->isTrigger, a.at(0), collider->isTrigger);
+//   });
+
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace hv {
+
+using Args = std::vector<std::string>;
+
+/// A malformed script line (runner exit code 2).
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// An expectation that did not hold (runner exit code 1). what() is "expected ..., got ...".
+class ExpectationFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// What a command sees of the running scenario.
+class ScriptContext {
+ public:
+  virtual ~ScriptContext() = default;
+  virtual Engine& engine() = 0;
+  World& world() { return engine().world(); }
+  /// Advances n frames at the headless frame time.
+  virtual void Frames(int n) = 0;
+  /// Advances frame by frame until the given game... (real) seconds have passed.
+  virtual void Wait(double seconds) = 0;
+  virtual double FrameTime() const = 0;
+  /// Object by path ("Root/Child"), active or not; throws ExpectationFailed when missing.
+  virtual GameObject* Object(const std::string& path) = 0;
+  /// Object by path or nullptr.
+  virtual GameObject* TryObject(const std::string& path) = 0;
+  /// Folder for files the script writes (screenshots): the script's folder unless set.
+  virtual std::string OutputPath(const std::string& file) = 0;
+
+  template <class A, class B>
+  static void Expect(bool ok, const A& expected, const B& got) {
+    if (ok) return;
+    std::ostringstream os;
+    os << "expected " << expected << ", got " << got;
+    throw ExpectationFailed(os.str());
+  }
+};
+
+using CommandFn = std::function<void(ScriptContext&, const Args&)>;
+using ExpectFn = std::function<void(ScriptContext&, GameObject*, const Args&)>;
+
+/// A top-level command: NAME ARGS...
+bool RegisterScriptCommand(const std::string& name, CommandFn fn);
+/// An object expectation: expect PATH PROPERTY ARGS...
+bool RegisterExpectation(const std::string& property, ExpectFn fn);
+/// A non-object expectation: expect WORD ARGS... (log, pref, scene, sound...)
+bool RegisterGlobalExpectation(const std::string& word, CommandFn fn);
+
+bool ParseBool(const std::string& s);
+float ParseFloat(const std::string& s);
+int ParseInt(const std::string& s);
+
+const CommandFn* FindScriptCommand(const std::string& name);
+const ExpectFn* FindExpectation(const std::string& property);
+const CommandFn* FindGlobalExpectation(const std::string& word);
+
+}  // namespace hv

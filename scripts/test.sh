@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. With --sanitizers also runs the tests in
+# the AddressSanitizer + UndefinedBehaviorSanitizer build and the threaded tests
+# under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh default
+ctest --preset default -j "$(nproc)"
+if [ "${1:-}" = "--sanitizers" ]; then
+  scripts/build.sh asan
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$(nproc)"
+  scripts/build.sh tsan
+  ctest --preset tsan -j "$(nproc)"
+fi
