@@ -29,11 +29,13 @@ bool RegisterEngineModule(const char* name, int order, ModuleFactory factory);
 class Engine {
  public:
   struct Options {
-    std::filesystem::path dataDir;       ///< persistent data folder; empty = in-memory scratch folder
+    std::filesystem::path dataDir;  ///< persistent data folder; empty = in-memory scratch folder
     uint64_t seed = 1;
-    std::filesystem::path assetSource;   ///< assets/ of the source tree
-    std::filesystem::path assetBuilt;    ///< assets/ of the build tree
+    std::filesystem::path assetSource;  ///< assets/ of the source tree
+    std::filesystem::path assetBuilt;   ///< assets/ of the build tree
     bool headless = true;
+    double frameTime = 1.0 / 60.0;     ///< headless frame duration
+    std::filesystem::path configFile;  ///< --config settings file (JSON), empty when none
   };
 
   explicit Engine(Options options);
@@ -47,6 +49,10 @@ class Engine {
   Input& input() { return *input_; }
   ScreenService& screen() { return *screen_; }
   const Options& options() const { return options_; }
+  /// Folders the game writes to (below the data folder).
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// A registered module by name (nullptr when it is not linked in).
+  std::shared_ptr<void> module(const std::string& name) const;
 
   /// Runs one frame of the given real duration.
   void Frame(double realDelta);
@@ -58,12 +64,13 @@ class Engine {
  private:
   Options options_;
   std::filesystem::path scratchDir_;
+  std::filesystem::path dataDir_;
+  std::vector<std::pair<std::string, std::shared_ptr<void>>> namedModules_;
   std::unique_ptr<World> world_;
   std::unique_ptr<ScreenService> screen_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<SceneManager> scenes_;
-  std::vector<std::shared_ptr<void>> modules_;
 };
 
 }  // namespace hv

@@ -77,6 +77,9 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   /// Type names this type also answers to (its registered bases).
   std::vector<std::string> bases;
+  /// Checks of loaded field values that single fields cannot make (e.g. a negative size); each returns
+  /// "field: message" or "" when the component is fine.
+  std::vector<std::function<std::string(const Component&)>> checks;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -186,7 +189,11 @@ struct FieldTraits<Color> {
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-  static std::string Name() { return EnumNames<E>::kName; }
+  static std::string Name() {
+    std::string n = EnumNames<E>::kName;
+    auto pos = n.rfind("::");
+    return pos == std::string::npos ? n : n.substr(pos + 2);
+  }
   static std::string Read(E& v, const json& j, FieldContext&) {
     if (j.is_string()) {
       for (auto& [value, n] : EnumNames<E>::Values())
@@ -407,6 +414,12 @@ class TypeBuilder {
   TypeBuilder& Op(const char* name, void (C::*fn)(GameObject*)) {
     return AddOp(name, OpInfo::Arg::Object,
                  [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
+  }
+  /// Adds a check run on every loaded instance; return "field: message" when the data is bad.
+  TypeBuilder& Check(std::function<std::string(const T&)> check) {
+    info_.checks.push_back(
+        [check](const Component& c) { return check(static_cast<const T&>(c)); });
+    return *this;
   }
   /// Declares that T also answers to a registered base type's name.
   TypeBuilder& Base(const char* baseName) {

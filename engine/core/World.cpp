@@ -425,7 +425,8 @@ void World::DisableComponent(Component* c) {
 }
 
 void World::PropagateActive(GameObject* go, bool) {
-  if (go->sceneId_ == kPrefabScene) {
+  const SceneRecord* scene = go->sceneId_ > kPrefabScene ? GetScene(go->sceneId_) : nullptr;
+  if (go->sceneId_ == kPrefabScene || (scene && !scene->loaded)) {
     go->activeInHierarchy_ = false;
     return;
   }
@@ -577,6 +578,10 @@ void World::UnloadSceneNow(int id) {
   }
 }
 
+void World::DestroyImmediate(GameObject* go) {
+  if (go) DestroyNow(go);
+}
+
 void World::RemoveModule(WorldModule* m) { std::erase(modules_, m); }
 
 // ---------------------------------------------------------------- finding
@@ -590,7 +595,7 @@ static void Visit(Transform* t, const std::function<void(GameObject*)>& fn, bool
 
 void World::ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive) const {
   for (auto& s : scenes_) {
-    if (s->id == kPrefabScene) continue;
+    if (s->id == kPrefabScene || !s->loaded) continue;
     auto roots = s->roots;
     for (Transform* r : roots) Visit(r, fn, includeInactive);
   }
@@ -599,7 +604,7 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn, bool inclu
 std::vector<GameObject*> World::Roots() const {
   std::vector<GameObject*> out;
   for (auto& s : scenes_) {
-    if (s->id == kPrefabScene) continue;
+    if (s->id == kPrefabScene || !s->loaded) continue;
     for (Transform* r : s->roots) out.push_back(r->gameObject());
   }
   return out;
@@ -621,7 +626,7 @@ GameObject* World::FindByPath(std::string_view path, int sceneId) const {
 GameObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     for (auto& s : scenes_) {
-      if (s->id == kPrefabScene) continue;
+      if (s->id == kPrefabScene || !s->loaded) continue;
       GameObject* go = FindByPath(nameOrPath, s->id);
       if (go && go->activeInHierarchy()) return go;
     }

@@ -42,6 +42,7 @@ struct SceneRecord {
   int buildIndex = -1;
   std::string path;
   std::vector<Transform*> roots;
+  /// False while a loader is still building the scene: its objects are not found yet.
   bool loaded = true;
 };
 
@@ -76,6 +77,8 @@ class World {
   void Destroy(GameObject* go);
   /// Removes a component at the end of the frame.
   void Destroy(Component* c);
+  /// Destroys an object and its children now (loaders discarding what they built; not for game code).
+  void DestroyImmediate(GameObject* go);
   /// Keeps a root object alive across scene loads.
   void DontDestroyOnLoad(GameObject* go);
   /// Runs Awake / OnEnable on an object tree created deferred.

@@ -46,8 +46,11 @@ class ScriptContext {
   virtual GameObject* Object(const std::string& path) = 0;
   /// Object by path or nullptr.
   virtual GameObject* TryObject(const std::string& path) = 0;
-  /// Folder for files the script writes (screenshots): the script's folder unless set.
+  /// Where a file named in the script goes (screenshots): relative names are taken from the
+  /// script's folder.
   virtual std::string OutputPath(const std::string& file) = 0;
+  /// A path named in the script, relative to the script's folder.
+  virtual std::string InputPath(const std::string& file) = 0;
 
   template <class A, class B>
   static void Expect(bool ok, const A& expected, const B& got) {

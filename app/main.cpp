@@ -1,0 +1,150 @@
+// harrowvale: the game, the headless scenario runner and the scene-data checker.
+//
+//   harrowvale [--data-dir DIR] [--seed N] [--scene NAME] [--config FILE]
+//   harrowvale --headless --script FILE [common options]
+//   harrowvale --headless [--scene NAME] [--frames N] [common options]
+//   harrowvale validate [--assets DIR]
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Validator.h"
+#include "engine/script/Runner.h"
+
+namespace {
+
+struct CommandLine {
+  bool validate = false;
+  bool headless = false;
+  bool verbose = false;
+  std::string script;
+  std::string scene;
+  std::string assets;
+  int frames = 600;
+  hv::Engine::Options options;
+};
+
+void Usage(std::ostream& out) {
+  out << "usage: harrowvale [--headless] [--script FILE] [--scene NAME] [--frames N]\n"
+         "                  [--data-dir DIR] [--seed N] [--config FILE] [--frame-time S] "
+         "[--verbose]\n"
+         "       harrowvale validate [--assets DIR]\n";
+}
+
+bool Parse(int argc, char** argv, CommandLine& cl) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        std::cerr << "harrowvale: " << a << " needs a value\n";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    try {
+      if (a == "validate" && i == 0) {
+        cl.validate = true;
+      } else if (a == "--headless") {
+        cl.headless = true;
+      } else if (a == "--verbose") {
+        cl.verbose = true;
+      } else if (a == "--script") {
+        if (!value(cl.script)) return false;
+      } else if (a == "--scene") {
+        if (!value(cl.scene)) return false;
+      } else if (a == "--assets") {
+        if (!value(cl.assets)) return false;
+      } else if (a == "--data-dir") {
+        if (!value(v)) return false;
+        cl.options.dataDir = v;
+      } else if (a == "--config") {
+        if (!value(v)) return false;
+        cl.options.configFile = v;
+      } else if (a == "--seed") {
+        if (!value(v)) return false;
+        cl.options.seed = std::stoull(v);
+      } else if (a == "--frames") {
+        if (!value(v)) return false;
+        cl.frames = std::stoi(v);
+      } else if (a == "--frame-time") {
+        if (!value(v)) return false;
+        cl.options.frameTime = std::stod(v);
+        if (!(cl.options.frameTime > 0)) throw std::invalid_argument(v);
+      } else if (a == "--help" || a == "-h") {
+        Usage(std::cout);
+        std::exit(0);
+      } else {
+        std::cerr << "harrowvale: unknown option " << a << "\n";
+        return false;
+      }
+    } catch (const std::exception&) {
+      std::cerr << "harrowvale: bad value for " << a << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int Validate(const CommandLine& cl) {
+  hv::Engine::Options options = cl.options;
+  if (!cl.assets.empty()) options.assetSource = cl.assets;
+  hv::Engine engine(options);
+  std::vector<std::string> errors =
+      hv::ValidateSceneData(engine.world(), engine.options().assetSource);
+  for (const auto& e : errors) std::cout << e << "\n";
+  if (errors.empty()) {
+    std::cout << "Scene data is valid.\n";
+    return 0;
+  }
+  std::cout << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
+  return 1;
+}
+
+int Headless(const CommandLine& cl) {
+  hv::Engine engine(cl.options);
+  if (!cl.script.empty()) {
+    if (!cl.scene.empty()) {
+      std::vector<std::string> errors;
+      if (!engine.scenes().LoadNow(cl.scene, errors)) {
+        for (const auto& e : errors) std::cerr << e << "\n";
+        return hv::kScenarioBroken;
+      }
+    }
+    return hv::RunScenario(engine, cl.script, std::cerr);
+  }
+  std::vector<std::string> errors;
+  std::string first = cl.scene.empty() ? "0" : cl.scene;
+  if (!engine.scenes().LoadNow(first, errors)) {
+    for (const auto& e : errors) std::cerr << e << "\n";
+    return hv::kScenarioBroken;
+  }
+  for (int i = 0; i < cl.frames; ++i) engine.Frame(engine.options().frameTime);
+  std::cout << "Played " << cl.frames << " frames; now in scene "
+            << engine.scenes().activeSceneName() << ".\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  if (!Parse(argc, argv, cl)) {
+    Usage(std::cerr);
+    return 2;
+  }
+  hv::AddConsoleSink(cl.verbose ? hv::LogLevel::Info : hv::LogLevel::Warning);
+  if (cl.validate) return Validate(cl);
+  if (!cl.headless) {
+    std::cerr << "The game window is not built yet; playing headless instead.\n";
+  }
+  return Headless(cl);
+}

@@ -1,0 +1,422 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace hv {
+
+namespace {
+
+const std::set<std::string>& ObjectKeys() {
+  static const std::set<std::string> keys = {"name",       "tag",      "active", "layer",
+                                             "position",   "rotation", "scale",  "rect",
+                                             "components", "children", "prefab", "overrides"};
+  return keys;
+}
+
+std::string ReadVector3(const json& j, Vector3& out, float defaultZ) {
+  if (j.is_number()) {
+    float v = j.get<float>();
+    out = {v, v, v};
+    return {};
+  }
+  if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
+    float f[3] = {0, 0, defaultZ};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return "expected [x, y] or [x, y, z]";
+      f[i] = j[i].get<float>();
+    }
+    out = {f[0], f[1], f[2]};
+    return {};
+  }
+  return "expected [x, y] or [x, y, z]";
+}
+
+}  // namespace
+
+// What pass 2 needs: the components to fill and the overrides to apply.
+struct SceneLoader::Pending {
+  std::string label;
+  std::vector<std::string> errors;
+  std::vector<GameObject*> roots;
+  struct Fill {
+    Component* component;
+    const TypeInfo* type;
+    const json* data;
+  };
+  std::vector<Fill> fills;
+  struct Override {
+    GameObject* instance;
+    const json* data;
+  };
+  std::vector<Override> overrides;
+
+  void Error(const GameObject* go, const std::string& what) {
+    errors.push_back(label + ": " + (go ? go->Path() : std::string("(file)")) + ": " + what);
+  }
+};
+
+// Resolves references while a file is built: paths from the file's own roots.
+class SceneLoader::Context : public FieldContext {
+ public:
+  Context(Pending& p, PrefabLibrary& prefabs) : p_(p), prefabs_(prefabs) {}
+  GameObject* ResolvePath(const std::string& path) override {
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (GameObject* root : p_.roots) {
+      if (root->name != first) continue;
+      if (slash == std::string::npos) return root;
+      if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+  }
+  GameObject* ResolvePrefab(const std::string& name, std::string& err) override {
+    std::vector<std::string> errors;
+    GameObject* go = prefabs_.Get(name, errors);
+    if (!go) {
+      err = "cannot load prefab '" + name + "'";
+      // The prefab's own errors name its file; keep them with this file's.
+      for (auto& e : errors) p_.errors.push_back(e);
+    }
+    return go;
+  }
+
+ private:
+  Pending& p_;
+  PrefabLibrary& prefabs_;
+};
+
+bool SceneLoader::ReadJson(const std::filesystem::path& file, const std::string& label, json& out,
+                           std::vector<std::string>& errors) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    errors.push_back(label + ": cannot open file");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    out = json::parse(text.str());
+  } catch (const json::parse_error& e) {
+    errors.push_back(label + ": malformed JSON: " + e.what());
+    return false;
+  }
+  return true;
+}
+
+LoadResult SceneLoader::BuildScene(const json& doc, const std::string& label, int sceneId) {
+  LoadResult r;
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    r.errors.push_back(label + ": a scene file needs {\"objects\": [...]}");
+    return r;
+  }
+  for (auto& [key, value] : doc.items()) {
+    if (key != "objects" && key != "scene")
+      r.errors.push_back(label + ": unknown key '" + key + "'");
+  }
+  if (doc.contains("scene") && !doc["scene"].is_string())
+    r.errors.push_back(label + ": \"scene\" must be a string");
+  if (!r.errors.empty()) return r;
+  std::vector<const json*> objects;
+  for (const json& o : doc["objects"]) objects.push_back(&o);
+  r = Build(objects, label, sceneId);
+  if (doc.contains("scene")) r.sceneName = doc["scene"].get<std::string>();
+  return r;
+}
+
+LoadResult SceneLoader::BuildObject(const json& doc, const std::string& label, int sceneId) {
+  return Build({&doc}, label, sceneId);
+}
+
+LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std::string& label,
+                              int sceneId) {
+  Pending p;
+  p.label = label;
+  for (const json* o : objects) {
+    if (GameObject* go = BuildOne(*o, nullptr, sceneId, p)) p.roots.push_back(go);
+  }
+
+  // Pass 2: field values and overrides, now that every path resolves.
+  Context ctx(p, prefabs_);
+  for (const auto& fill : p.fills) {
+    for (auto& [key, value] : fill.data->items()) {
+      if (key == "type" || key == "enabled") continue;
+      const FieldInfo* field = fill.type->FindField(key);
+      if (!field) {
+        p.Error(fill.component->gameObject(), fill.type->name + "." + key + ": unknown field");
+        continue;
+      }
+      std::string err;
+      try {
+        err = field->read(*fill.component, value, ctx);
+      } catch (const std::exception& e) {
+        err = e.what();
+      }
+      if (!err.empty())
+        p.Error(fill.component->gameObject(), fill.type->name + "." + key + ": " + err);
+    }
+  }
+  for (const auto& ov : p.overrides) {
+    for (const json& o : *ov.data) {
+      if (!o.is_object() || !o.contains("component") || !o.contains("field") ||
+          !o.contains("value") || !o["component"].is_string() || !o["field"].is_string()) {
+        p.Error(ov.instance, "an override needs component, field and value");
+        continue;
+      }
+      std::string path =
+          o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
+      GameObject* target = ov.instance;
+      if (!path.empty()) {
+        Transform* t = ov.instance->transform()->Find(path);
+        target = t ? t->gameObject() : nullptr;
+      }
+      std::string typeName = o["component"].get<std::string>();
+      std::string fieldName = o["field"].get<std::string>();
+      if (!target) {
+        p.Error(ov.instance, "override: no child '" + path + "'");
+        continue;
+      }
+      const TypeInfo* type = Registry::Get().Find(typeName);
+      Component* c = Registry::Get().FindOn(target, typeName);
+      const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
+      if (!type || !c) {
+        p.Error(target, typeName + ": override of a component the object does not have");
+        continue;
+      }
+      if (!field) {
+        p.Error(target, typeName + "." + fieldName + ": unknown field");
+        continue;
+      }
+      std::string err = field->read(*c, o["value"], ctx);
+      if (!err.empty()) p.Error(target, typeName + "." + fieldName + ": " + err);
+    }
+  }
+  // Whole-component checks, once every field is in.
+  if (p.errors.empty()) {
+    for (const auto& fill : p.fills)
+      for (const auto& check : fill.type->checks)
+        if (std::string err = check(*fill.component); !err.empty())
+          p.Error(fill.component->gameObject(), fill.type->name + "." + err);
+  }
+
+  LoadResult r;
+  r.errors = std::move(p.errors);
+  if (!r.errors.empty()) {
+    for (auto it = p.roots.rbegin(); it != p.roots.rend(); ++it) world_.DestroyImmediate(*it);
+    return r;
+  }
+  r.ok = true;
+  r.roots = std::move(p.roots);
+  return r;
+}
+
+GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p) {
+  std::string where = parent ? parent->gameObject()->Path() + "/" : "";
+  if (!j.is_object()) {
+    p.errors.push_back(p.label + ": " + where + "(object): expected an object description");
+    return nullptr;
+  }
+  GameObject* go = nullptr;
+  if (j.contains("prefab")) {
+    if (!j["prefab"].is_string()) {
+      p.errors.push_back(p.label + ": " + where + "(prefab): \"prefab\" must be a name");
+      return nullptr;
+    }
+    std::string name = j["prefab"].get<std::string>();
+    std::vector<std::string> errors;
+    GameObject* templ = prefabs_.Get(name, errors);
+    if (!templ) {
+      p.errors.push_back(p.label + ": " + where + name + ": cannot load prefab '" + name + "'");
+      for (auto& e : errors) p.errors.push_back(e);
+      return nullptr;
+    }
+    go = world_.InstantiateDeferred(templ, parent, sceneId);
+    go->name = templ->name;
+  } else {
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                   : std::string("GameObject");
+    bool rect = j.contains("rect");
+    go = world_.CreateObjectDeferred(name, parent, rect, sceneId);
+  }
+
+  for (auto& [key, value] : j.items())
+    if (!ObjectKeys().contains(key)) p.Error(go, "unknown key '" + key + "'");
+
+  if (j.contains("name")) {
+    if (j["name"].is_string())
+      go->name = j["name"].get<std::string>();
+    else
+      p.Error(go, "name: expected a string");
+  }
+  if (j.contains("tag")) {
+    if (j["tag"].is_string())
+      go->tag = j["tag"].get<std::string>();
+    else
+      p.Error(go, "tag: expected a string");
+  }
+  if (j.contains("layer")) {
+    if (j["layer"].is_number_integer())
+      go->layer = j["layer"].get<int>();
+    else
+      p.Error(go, "layer: expected an int");
+  }
+  Transform* t = go->transform();
+  if (j.contains("position")) {
+    Vector3 v;
+    if (auto e = ReadVector3(j["position"], v, 0); e.empty())
+      t->SetLocalPosition(v);
+    else
+      p.Error(go, "position: " + e);
+  }
+  if (j.contains("rotation")) {
+    const json& r = j["rotation"];
+    if (r.is_number()) {
+      t->SetLocalEulerAngles({0, 0, r.get<float>()});
+    } else if (r.is_array() && r.size() == 3) {
+      Vector3 v;
+      if (auto e = ReadVector3(r, v, 0); e.empty())
+        t->SetLocalEulerAngles(v);
+      else
+        p.Error(go, "rotation: " + e);
+    } else {
+      p.Error(go, "rotation: expected degrees about z or [x, y, z]");
+    }
+  }
+  if (j.contains("scale")) {
+    Vector3 v;
+    if (auto e = ReadVector3(j["scale"], v, 1); e.empty())
+      t->SetLocalScale(v);
+    else
+      p.Error(go, "scale: " + e);
+  }
+  if (j.contains("rect")) {
+    RectTransform* rt = go->rectTransform();
+    const json& r = j["rect"];
+    if (!rt) {
+      p.Error(go, "rect: the prefab's root is not a UI object");
+    } else if (!r.is_object()) {
+      p.Error(go, "rect: expected {\"size\": [w, h], \"pivot\": [x, y]}");
+    } else {
+      for (auto& [key, value] : r.items()) {
+        float f[2];
+        if (key != "size" && key != "pivot") {
+          p.Error(go, "rect: unknown key '" + key + "'");
+        } else if (auto e = ReadFloats(value, f, 2, "[x, y]"); !e.empty()) {
+          p.Error(go, "rect." + key + ": " + e);
+        } else if (key == "size") {
+          rt->sizeDelta = {f[0], f[1]};
+        } else {
+          rt->pivot = {f[0], f[1]};
+        }
+      }
+    }
+  }
+
+  if (j.contains("components")) {
+    if (!j["components"].is_array()) {
+      p.Error(go, "components: expected a list");
+    } else {
+      for (const json& cj : j["components"]) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+          p.Error(go, "components: each entry needs a \"type\"");
+          continue;
+        }
+        std::string type = cj["type"].get<std::string>();
+        const TypeInfo* info = Registry::Get().Find(type);
+        if (!info) {
+          p.Error(go, type + ": unknown component type");
+          continue;
+        }
+        Component* c = go->AddComponent(info->create());
+        if (cj.contains("enabled")) {
+          if (cj["enabled"].is_boolean())
+            c->SetEnabled(cj["enabled"].get<bool>());
+          else
+            p.Error(go, type + ".enabled: expected a bool");
+        }
+        p.fills.push_back({c, info, &cj});
+      }
+    }
+  }
+  if (j.contains("overrides")) {
+    if (!j.contains("prefab"))
+      p.Error(go, "overrides: only a prefab instance has overrides");
+    else if (!j["overrides"].is_array())
+      p.Error(go, "overrides: expected a list");
+    else
+      p.overrides.push_back({go, &j["overrides"]});
+  }
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) {
+      p.Error(go, "children: expected a list");
+    } else {
+      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p);
+    }
+  }
+  if (j.contains("active")) {
+    if (j["active"].is_boolean())
+      go->SetActive(j["active"].get<bool>());
+    else
+      p.Error(go, "active: expected a bool");
+  }
+  return go;
+}
+
+// ---------------------------------------------------------------- prefabs
+
+PrefabLibrary::PrefabLibrary(World& world, std::filesystem::path folder)
+    : world_(world), folder_(std::move(folder)) {}
+
+PrefabLibrary::~PrefabLibrary() = default;
+
+GameObject* PrefabLibrary::Get(const std::string& name, std::vector<std::string>& errors) {
+  if (auto it = loaded_.find(name); it != loaded_.end()) {
+    if (GameObject* go = it->second.get()) return go;
+  }
+  std::string label = "prefabs/" + name + ".json";
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+    errors.push_back(label + ": not a prefab name");
+    return nullptr;
+  }
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+    errors.push_back(label + ": the prefab contains itself");
+    return nullptr;
+  }
+  std::filesystem::path file = folder_ / (name + ".json");
+  json doc;
+  if (!std::filesystem::exists(file)) {
+    errors.push_back(label + ": no such prefab");
+    return nullptr;
+  }
+  if (!SceneLoader::ReadJson(file, label, doc, errors)) return nullptr;
+  loading_.push_back(name);
+  SceneLoader loader(world_, *this);
+  LoadResult r = loader.BuildObject(doc, label, World::kPrefabScene);
+  loading_.pop_back();
+  if (!r.ok) {
+    for (auto& e : r.errors) errors.push_back(e);
+    return nullptr;
+  }
+  loaded_[name] = r.roots.front();
+  return r.roots.front();
+}
+
+std::vector<std::string> PrefabLibrary::Names() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder_, ec)) return names;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec)) {
+    if (entry.path().extension() != ".json") continue;
+    auto rel = std::filesystem::relative(entry.path(), folder_, ec);
+    rel.replace_extension();
+    names.push_back(rel.generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace hv

@@ -1,0 +1,76 @@
+#pragma once
+// Builds objects from scene data: scene files, prefab files and prefab
+// instances. A file is built in two passes (objects first, then field values,
+// so references can point anywhere in the file) and either loads whole or not
+// at all: on any error everything it built is destroyed again.
+//
+// Scene file:   {"scene": NAME (optional), "objects": [OBJECT, ...]}
+// Prefab file:  OBJECT
+// OBJECT:       {"name", "tag", "active", "layer", "position", "rotation" (z or [x,y,z]), "scale",
+//                "rect": {"size": [w,h], "pivot": [x,y]}, "components": [COMPONENT, ...],
+//                "children": [OBJECT, ...]}
+//            or {"prefab": NAME, then any of name, tag, active, layer, position, rotation, scale,
+//                "overrides": [{"path": CHILD ("" = the instance), "component": TYPE, "field": F,
+//                "value": V}], "children": [...]}
+// COMPONENT:    {"type": TYPE, "enabled": BOOL, FIELD: VALUE, ...}
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+
+namespace hv {
+
+/// Templates of assets/prefabs/, loaded on first use into the world's prefab scene.
+class PrefabLibrary {
+ public:
+  PrefabLibrary(World& world, std::filesystem::path folder);
+  ~PrefabLibrary();
+  /// The template's root; nullptr with the errors appended when it cannot be loaded.
+  GameObject* Get(const std::string& name, std::vector<std::string>& errors);
+  /// Names of every prefab file in the folder.
+  std::vector<std::string> Names() const;
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  World& world_;
+  std::filesystem::path folder_;
+  std::map<std::string, Ref<GameObject>> loaded_;
+  std::vector<std::string> loading_;  // names being loaded, to report cycles
+};
+
+/// Result of building one file.
+struct LoadResult {
+  bool ok = false;
+  std::vector<std::string> errors;  ///< "file: Object/Path: Type.field: message"
+  std::vector<GameObject*> roots;
+  std::string sceneName;  ///< the file's "scene" entry, empty when it has none
+};
+
+/// Reads scene data into a world through the component registry.
+class SceneLoader {
+ public:
+  SceneLoader(World& world, PrefabLibrary& prefabs) : world_(world), prefabs_(prefabs) {}
+
+  /// Reads and parses a JSON file; nullopt-like: returns false with an error on failure.
+  static bool ReadJson(const std::filesystem::path& file, const std::string& label, json& out,
+                       std::vector<std::string>& errors);
+  /// Builds a scene document's objects deferred (not yet awake) into sceneId.
+  LoadResult BuildScene(const json& doc, const std::string& label, int sceneId);
+  /// Builds one object document (a prefab file) deferred into sceneId.
+  LoadResult BuildObject(const json& doc, const std::string& label, int sceneId);
+
+ private:
+  struct Pending;
+  class Context;
+  LoadResult Build(const std::vector<const json*>& objects, const std::string& label, int sceneId);
+  GameObject* BuildOne(const json& j, Transform* parent, int sceneId, Pending& p);
+
+  World& world_;
+  PrefabLibrary& prefabs_;
+};
+
+}  // namespace hv

@@ -1,0 +1,321 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace hv {
+
+// ---------------------------------------------------------------- build order
+
+bool BuildOrder::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+  entries_.clear();
+  json doc;
+  const std::string label = "build.json";
+  if (!SceneLoader::ReadJson(file, label, doc, errors)) return false;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    errors.push_back(label + ": expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}, ...]}");
+    return false;
+  }
+  size_t before = errors.size();
+  for (const json& e : doc["scenes"]) {
+    std::string where = label + ": scenes[" + std::to_string(entries_.size()) + "]";
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string()) {
+      errors.push_back(where + ": needs a name and a file");
+      entries_.push_back({static_cast<int>(entries_.size()), "", ""});
+      continue;
+    }
+    BuildEntry entry{static_cast<int>(entries_.size()), e["name"].get<std::string>(),
+                     e["file"].get<std::string>()};
+    if (ByName(entry.name))
+      errors.push_back(where + ": scene name '" + entry.name + "' used twice");
+    entries_.push_back(std::move(entry));
+  }
+  return errors.size() == before;
+}
+
+const BuildEntry* BuildOrder::ByName(std::string_view name) const {
+  for (const auto& e : entries_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+const BuildEntry* BuildOrder::ByIndex(int index) const {
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return nullptr;
+  return &entries_[static_cast<size_t>(index)];
+}
+
+// ---------------------------------------------------------------- manager
+
+struct SceneManager::AsyncLoad {
+  Request request;
+  std::shared_ptr<AsyncOperation> op;
+  std::future<std::pair<json, std::vector<std::string>>> parsed;
+  bool ready = false;
+  json doc;
+};
+
+SceneManager::SceneManager(World& world, std::filesystem::path assetSource)
+    : world_(world),
+      assetSource_(std::move(assetSource)),
+      prefabs_(world, assetSource_ / "prefabs"),
+      alive_(std::make_shared<bool>(true)) {
+  std::filesystem::path build = assetSource_ / "build.json";
+  if (std::filesystem::exists(build)) {
+    std::vector<std::string> errors;
+    if (!buildOrder_.Load(build, errors))
+      for (const auto& e : errors) LogError(e);
+  }
+}
+
+SceneManager::~SceneManager() {
+  *alive_ = false;
+  if (async_ && async_->parsed.valid()) async_->parsed.wait();
+}
+
+std::optional<SceneManager::Request> SceneManager::Resolve(const std::string& name, int index,
+                                                           std::vector<std::string>& errors) {
+  const BuildEntry* entry = index >= 0 ? buildOrder_.ByIndex(index) : buildOrder_.ByName(name);
+  if (entry) {
+    return Request{entry->name, entry->index, assetSource_ / entry->file, entry->file};
+  }
+  // Not in the build order: a scene file by path.
+  if (index < 0 && name.size() > 5 && name.ends_with(".json") && std::filesystem::exists(name)) {
+    std::filesystem::path file = name;
+    return Request{file.stem().string(), -1, file, file.filename().string()};
+  }
+  if (index >= 0)
+    errors.push_back("Scene with build index " + std::to_string(index) +
+                     " is not in the build order");
+  else
+    errors.push_back("Scene '" + name + "' is not in the build order");
+  return std::nullopt;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+  std::vector<std::string> errors;
+  auto r = Resolve(name, -1, errors);
+  if (!r) {
+    Fail(errors);
+    return false;
+  }
+  Queue(*r);
+  return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  std::vector<std::string> errors;
+  auto r = Resolve("", buildIndex, errors);
+  if (!r) {
+    Fail(errors);
+    return false;
+  }
+  Queue(*r);
+  return true;
+}
+
+bool SceneManager::LoadSceneFile(const std::filesystem::path& file) {
+  return LoadScene(file.string());
+}
+
+void SceneManager::Queue(Request r) {
+  queue_.push_back(std::move(r));
+  if (tickQueued_) return;
+  tickQueued_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  world_.AtEndOfFrame([this, alive] {
+    if (auto a = alive.lock(); a && *a) Tick();
+  });
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  std::vector<std::string> errors;
+  auto r = Resolve(name, -1, errors);
+  if (!r || async_) {
+    if (async_) errors.push_back("A background scene load is already running");
+    Fail(errors);
+    op->done_ = true;
+    return op;
+  }
+  async_ = std::make_unique<AsyncLoad>();
+  async_->request = *r;
+  async_->op = op;
+  std::filesystem::path file = r->file;
+  std::string label = r->label;
+  // Reading and parsing touch no world state, so they run on a worker thread.
+  async_->parsed = std::async(std::launch::async, [file, label] {
+    std::pair<json, std::vector<std::string>> out;
+    SceneLoader::ReadJson(file, label, out.first, out.second);
+    return out;
+  });
+  if (!tickQueued_) {
+    tickQueued_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    world_.AtEndOfFrame([this, alive] {
+      if (auto a = alive.lock(); a && *a) Tick();
+    });
+  }
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  const BuildEntry* e = buildOrder_.ByIndex(buildIndex);
+  if (!e) {
+    auto op = std::make_shared<AsyncOperation>();
+    Fail({"Scene with build index " + std::to_string(buildIndex) + " is not in the build order"});
+    op->done_ = true;
+    return op;
+  }
+  return LoadSceneAsync(e->name);
+}
+
+void SceneManager::Tick() {
+  tickQueued_ = false;
+  if (!queue_.empty()) {
+    // The last request of the frame wins; it replaces every scene.
+    Request r = queue_.back();
+    queue_.clear();
+    std::vector<std::string> errors;
+    if (!Switch(r, nullptr, errors)) Fail(errors);
+  }
+  if (async_) {
+    AsyncLoad& a = *async_;
+    if (!a.ready && a.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      auto [doc, errors] = a.parsed.get();
+      if (!errors.empty()) {
+        Fail(errors);
+        a.op->done_ = true;
+        a.op->progress_ = 1;
+        async_.reset();
+        return;
+      }
+      a.doc = std::move(doc);
+      a.ready = true;
+      a.op->progress_ = 0.9f;
+    } else if (!a.ready) {
+      a.op->progress_ = std::min(0.5f, a.op->progress_ + 0.1f);
+    }
+    if (a.ready && a.op->allowSceneActivation) {
+      std::vector<std::string> errors;
+      bool ok = Switch(a.request, &a.doc, errors);
+      if (!ok) Fail(errors);
+      a.op->succeeded_ = ok;
+      a.op->progress_ = 1;
+      a.op->done_ = true;
+      async_.reset();
+      return;
+    }
+    tickQueued_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    world_.AtEndOfFrame([this, alive] {
+      if (auto l = alive.lock(); l && *l) Tick();
+    });
+  }
+}
+
+bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std::string>& errors) {
+  json doc;
+  if (!parsed) {
+    if (!SceneLoader::ReadJson(r.file, r.label, doc, errors)) return false;
+    parsed = &doc;
+  }
+  SceneRecord& record = world_.CreateScene(r.name, r.buildIndex, r.file.string());
+  int id = record.id;
+  record.loaded = false;
+  SceneLoader loader(world_, prefabs_);
+  LoadResult result = loader.BuildScene(*parsed, r.label, id);
+  if (!result.ok) {
+    world_.UnloadSceneNow(id);
+    errors = std::move(result.errors);
+    return false;
+  }
+  // The new scene replaces every scene but the surviving objects.
+  std::vector<int> old;
+  for (const auto& s : world_.scenes())
+    if (s->id != id && s->id != World::kDontDestroyScene && s->id != World::kPrefabScene)
+      old.push_back(s->id);
+  for (int s : old) world_.UnloadSceneNow(s);
+  SceneRecord* scene = world_.GetScene(id);
+  scene->loaded = true;
+  if (r.buildIndex < 0 && !result.sceneName.empty()) scene->name = result.sceneName;
+  world_.SetActiveScene(id);
+  std::vector<Handle> roots;
+  for (Transform* t : scene->roots) roots.push_back(t->gameObject()->handle());
+  for (Handle h : roots)
+    if (GameObject* go = world_.Resolve(h)) world_.ActivateTree(go);
+  lastErrors_.clear();
+  Log("Loaded scene " + scene->name);
+  auto listeners = listeners_;
+  for (auto& [lid, fn] : listeners) {
+    if (const SceneRecord* s = world_.GetScene(id)) {
+      try {
+        fn(*s);
+      } catch (const std::exception& e) {
+        LogError(std::string("Scene-loaded listener: ") + e.what());
+      }
+    }
+  }
+  return true;
+}
+
+bool SceneManager::LoadNow(const std::string& nameOrFile, std::vector<std::string>& errors) {
+  std::optional<Request> r;
+  bool numeric = !nameOrFile.empty() && std::all_of(nameOrFile.begin(), nameOrFile.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+  if (numeric)
+    r = Resolve("", std::stoi(nameOrFile), errors);
+  else
+    r = Resolve(nameOrFile, -1, errors);
+  if (!r) return false;
+  queue_.clear();
+  if (!Switch(*r, nullptr, errors)) {
+    lastErrors_ = errors;
+    return false;
+  }
+  return true;
+}
+
+void SceneManager::Fail(const std::vector<std::string>& errors) {
+  lastErrors_ = errors;
+  for (const auto& e : errors) LogError(e);
+}
+
+void SceneManager::UnloadScene(const std::string& name) {
+  std::weak_ptr<bool> alive = alive_;
+  world_.AtEndOfFrame([this, alive, name] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    for (const auto& s : world_.scenes()) {
+      if (s->name == name && s->id > World::kPrefabScene) {
+        world_.UnloadSceneNow(s->id);
+        return;
+      }
+    }
+  });
+}
+
+const SceneRecord* SceneManager::activeScene() const {
+  return world_.GetScene(world_.activeSceneId());
+}
+
+std::string SceneManager::activeSceneName() const {
+  const SceneRecord* s = activeScene();
+  return s ? s->name : "";
+}
+
+int SceneManager::activeSceneBuildIndex() const {
+  const SceneRecord* s = activeScene();
+  return s ? s->buildIndex : -1;
+}
+
+int SceneManager::OnSceneLoaded(std::function<void(const SceneRecord&)> fn) {
+  listeners_.emplace_back(nextListener_, std::move(fn));
+  return nextListener_++;
+}
+
+void SceneManager::RemoveListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+}  // namespace hv

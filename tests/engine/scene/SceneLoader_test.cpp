@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Validator.h"
+#include "tests/support/TempAssets.h"
+#include "tests/support/TestComponents.h"
+
+namespace hv {
+namespace {
+
+using test::Everything;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets.Write("build.json", R"({"scenes": [
+      {"name": "0.Home", "file": "scenes/home.json"},
+      {"name": "1.Park", "file": "scenes/park.json"}]})");
+    assets.Write("scenes/home.json", R"({"objects": [{"name": "House"}]})");
+    assets.Write("scenes/park.json", R"({"objects": [
+      {"name": "Bench", "tag": "Seat", "position": [1, 2], "rotation": 90, "scale": [2, 2],
+       "components": [{"type": "Everything", "flag": true, "count": 3, "amount": 1.5,
+         "text": "hi", "v2": [1, 2], "v3": [1, 2, 3], "color": "#ff000080", "mood": "Happy",
+         "numbers": [1, 2, 3], "objects": ["Bench/Leg", "Lamp"], "target": "Lamp",
+         "peer": "Lamp", "onPoke": {"target": "Lamp", "component": "Everything", "op": "Add",
+         "arg": 5}}],
+       "children": [{"name": "Leg", "active": false}]},
+      {"name": "Lamp", "components": [{"type": "Everything", "enabled": false}]},
+      {"prefab": "Swing", "name": "Swing2", "position": [5, 0],
+       "overrides": [{"path": "Seat", "component": "Everything", "field": "count", "value": 9}]}
+    ]})");
+    assets.Write("prefabs/Swing.json", R"({"name": "Swing", "components": [
+        {"type": "Everything", "target": "Swing/Seat"}],
+      "children": [{"name": "Seat", "components": [{"type": "Everything", "count": 1}]}]})");
+    Engine::Options o;
+    o.assetSource = assets.dir();
+    engine = std::make_unique<Engine>(o);
+  }
+
+  // Loads a one-off scene file and returns the errors.
+  std::vector<std::string> LoadText(const std::string& text) {
+    auto file = assets.Write("scenes/case.json", text);
+    std::vector<std::string> errors;
+    engine->scenes().LoadNow(file.string(), errors);
+    return errors;
+  }
+
+  test::TempAssets assets;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SceneTest, LoadsEveryKindOfFieldAndReference) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine->scenes().LoadNow("1.Park", errors)) << errors.front();
+  World& w = engine->world();
+  GameObject* bench = w.Find("Bench");
+  ASSERT_TRUE(bench);
+  EXPECT_EQ(bench->tag, "Seat");
+  EXPECT_EQ(bench->transform()->localPosition(), Vector3(1, 2, 0));
+  EXPECT_NEAR(bench->transform()->localEulerAngles().z, 90, 1e-4);
+  EXPECT_EQ(bench->transform()->localScale(), Vector3(2, 2, 1));
+  auto* e = bench->GetComponent<Everything>();
+  EXPECT_TRUE(e->flag);
+  EXPECT_EQ(e->count, 3);
+  EXPECT_FLOAT_EQ(e->amount, 1.5f);
+  EXPECT_EQ(e->text, "hi");
+  EXPECT_EQ(e->v2, Vector2(1, 2));
+  EXPECT_EQ(e->v3, Vector3(1, 2, 3));
+  EXPECT_NEAR(e->color.a, 128 / 255.0f, 1e-4);
+  EXPECT_EQ(e->mood, test::Mood::Happy);
+  EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
+  GameObject* lamp = w.Find("Lamp");
+  ASSERT_EQ(e->objects.size(), 2u);
+  EXPECT_EQ(e->objects[0]->name, "Leg");
+  EXPECT_FALSE(e->objects[0]->activeSelf());
+  EXPECT_EQ(e->target.get(), lamp);
+  EXPECT_EQ(e->peer.get(), lamp->GetComponent<Everything>());
+  EXPECT_FALSE(lamp->GetComponent<Everything>()->enabled());
+  e->Fire();
+  EXPECT_EQ(lamp->GetComponent<Everything>()->count, 5) << "the bound call ran with its argument";
+
+  // The prefab instance: renamed, placed, overridden, its inner reference remapped.
+  GameObject* swing = w.Find("Swing2");
+  ASSERT_TRUE(swing);
+  EXPECT_EQ(swing->transform()->localPosition(), Vector3(5, 0, 0));
+  GameObject* seat = swing->transform()->Find("Seat")->gameObject();
+  EXPECT_EQ(swing->GetComponent<Everything>()->target.get(), seat);
+  EXPECT_EQ(seat->GetComponent<Everything>()->count, 9);
+  EXPECT_EQ(engine->scenes().activeSceneName(), "1.Park");
+  EXPECT_EQ(engine->scenes().activeSceneBuildIndex(), 1);
+}
+
+TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "A",})", "case.json: malformed JSON: "},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": "three"}]}]})",
+       "case.json: A: Everything.count: expected an int"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       "case.json: A: Nope: unknown component type"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "colour": "#fff"}]}]})",
+       "case.json: A: Everything.colour: unknown field"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
+          {"type": "Everything", "target": "A/C"}]}]}]})",
+       "case.json: A/B: Everything.target: dangling reference: no object at path 'A/C'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "mood": "Angry"}]}]})",
+       "case.json: A: Everything.mood: unknown Mood 'Angry' (one of Calm, Happy, Sleepy)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "onPoke":
+          {"target": "A", "component": "Everything", "op": "Jump"}}]}]})",
+       "case.json: A: Everything.onPoke: no operation 'Jump' on Everything"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": -1}]}]})",
+       "case.json: A: Everything.count: must not be negative"},
+      {R"({"objects": [{"prefab": "Missing"}]})", "prefabs/Missing.json: no such prefab"},
+      {R"({"objects": [{"name": "A", "positon": [1, 2]}]})", "case.json: A: unknown key 'positon'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors = LoadText(c.text);
+    ASSERT_FALSE(errors.empty()) << c.text;
+    bool found = false;
+    for (auto& e : errors) found = found || e.rfind(c.error, 0) == 0;
+    EXPECT_TRUE(found) << "want a line starting \"" << c.error << "\", got \"" << errors.front()
+                       << "\"";
+    if (std::string(c.error).find("JSON") == std::string::npos) {
+      EXPECT_LE(errors.size(), 2u) << c.text;
+    }
+  }
+}
+
+TEST_F(SceneTest, AFailedLoadLeavesTheCurrentSceneRunningAndNothingHalfBuilt) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+  test::Recorder::Journal().clear();
+  size_t before = engine->world().ObjectCount();
+  errors = LoadText(R"({"objects": [
+      {"name": "Good", "components": [{"type": "Recorder", "label": "good"}]},
+      {"name": "Bad", "components": [{"type": "Everything", "target": "Nowhere"}]}]})");
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(engine->world().ObjectCount(), before);
+  EXPECT_TRUE(test::Recorder::Journal().empty()) << "nothing of the bad scene woke up";
+  EXPECT_EQ(engine->scenes().activeSceneName(), "0.Home");
+  EXPECT_TRUE(engine->world().Find("House"));
+}
+
+TEST_F(SceneTest, LoadSceneSwitchesAtEndOfFrameAndKeepsSurvivors) {
+  std::vector<std::string> errors;
+  ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+  World& w = engine->world();
+  GameObject* music = w.CreateObject("Music");
+  w.DontDestroyOnLoad(music);
+  std::vector<std::string> loaded;
+  engine->scenes().OnSceneLoaded([&](const SceneRecord& s) { loaded.push_back(s.name); });
+
+  // A component that asks for the switch during Update.
+  struct Switcher : Component {
+    void Update() override {
+      if (!asked) world().Get<SceneManager>()->LoadScene(1);
+      asked = true;
+      still = world().Find("House") != nullptr;
+    }
+    bool asked = false;
+    bool still = false;
+  };
+  Ref<Switcher> s(w.Find("House")->AddComponent<Switcher>());
+  engine->Frame(kFrame);
+  EXPECT_FALSE(s) << "the old scene's objects are gone";
+  EXPECT_EQ(loaded, (std::vector<std::string>{"1.Park"}));
+  EXPECT_FALSE(w.Find("House"));
+  EXPECT_TRUE(w.Find("Bench"));
+  EXPECT_TRUE(w.Find("Music")) << "objects marked to survive stay";
+  EXPECT_FALSE(engine->scenes().LoadScene("9.Moon"));
+}
+
+TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+  auto op = engine->scenes().LoadSceneAsync("1.Park");
+  op->allowSceneActivation = false;
+  // Parsing runs on a worker thread: give it real time.
+  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+    engine->Frame(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  for (int i = 0; i < 5; ++i) engine->Frame(kFrame);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FALSE(engine->world().Find("Bench")) << "not activated yet";
+  op->allowSceneActivation = true;
+  engine->Frame(kFrame);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->succeeded());
+  EXPECT_TRUE(engine->world().Find("Bench"));
+}
+
+TEST_F(SceneTest, ValidateListsEveryErrorOfEveryFile) {
+  assets.Write("scenes/broken_a.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  assets.Write("scenes/broken_b.json", R"({"objects": [{"name": "B", "tag": 3}]})");
+  assets.Write("prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "Everything",
+      "flag": 1}]})");
+  std::vector<std::string> errors = ValidateSceneData(engine->world(), assets.dir());
+  std::vector<std::string> want = {"scenes/broken_a.json: A: Nope: unknown component type",
+                                   "scenes/broken_b.json: B: tag: expected a string",
+                                   "prefabs/Bad.json: Bad: Everything.flag: expected a bool"};
+  EXPECT_EQ(errors, want);
+}
+
+}  // namespace
+}  // namespace hv
