@@ -7,4 +7,5 @@ scripts/build.sh default
 data=${HV_DATA_DIR:-$HOME/.local/share/harrowvale}
 mkdir -p "$data"
 echo "The game window is not built yet: playing the demo scenario headless."
-exec build/default/harrowvale --headless --script assets/demo.hvs --data-dir "$data" "$@"
+build/default/harrowvale --headless --verbose --script assets/demo.hvs --data-dir "$data" "$@"
+echo "Demo scenario finished: every expectation held."

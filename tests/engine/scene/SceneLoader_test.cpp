@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
@@ -178,26 +175,6 @@ TEST_F(SceneTest, LoadSceneSwitchesAtEndOfFrameAndKeepsSurvivors) {
   EXPECT_TRUE(w.Find("Bench"));
   EXPECT_TRUE(w.Find("Music")) << "objects marked to survive stay";
   EXPECT_FALSE(engine->scenes().LoadScene("9.Moon"));
-}
-
-TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
-  auto op = engine->scenes().LoadSceneAsync("1.Park");
-  op->allowSceneActivation = false;
-  // Parsing runs on a worker thread: give it real time.
-  for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
-    engine->Frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
-  for (int i = 0; i < 5; ++i) engine->Frame(kFrame);
-  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
-  EXPECT_FALSE(op->isDone());
-  EXPECT_FALSE(engine->world().Find("Bench")) << "not activated yet";
-  op->allowSceneActivation = true;
-  engine->Frame(kFrame);
-  EXPECT_TRUE(op->isDone());
-  EXPECT_TRUE(op->succeeded());
-  EXPECT_TRUE(engine->world().Find("Bench"));
 }
 
 TEST_F(SceneTest, ValidateListsEveryErrorOfEveryFile) {

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Runs a command and returns its exit code and standard output.
+std::pair<int, std::string> RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Validate, ListsEveryErrorOfBadSceneDataOnceAndFails) {
+  auto [code, out] = RunCommand(std::string(HV_HARROWVALE) + " validate --assets " HV_TEST_DIR
+                                                             "/data/bad_assets 2>/dev/null");
+  EXPECT_EQ(code, 1);
+  const char* lines[] = {
+      "build.json: scene '1.Gone': no file scenes/gone.json\n",
+      "scenes/dangling.json: Canvas: Canvas.renderCamera: dangling reference: no object at path "
+      "'Cameras/Main'\n",
+      "scenes/good.json: Lamp: cannot load prefab 'Lamp'\n",
+      "prefabs/Lamp.json: Lamp: SpriteRenderer.flipX: expected a bool\n",
+      "scenes/malformed.json: malformed JSON: ",
+      "scenes/unknown_field.json: Cam: Camera.zoom: unknown field\n",
+      "scenes/unknown_type.json: Thing: Teleporter: unknown component type\n",
+      "scenes/wrong_type.json: Cam: Camera.orthographicSize: expected a number\n",
+      "8 errors\n",
+  };
+  for (const char* line : lines) {
+    size_t first = out.find(line);
+    EXPECT_NE(first, std::string::npos) << "missing: " << line << "in:\n" << out;
+    EXPECT_EQ(out.find(line, first + 1), std::string::npos) << "twice: " << line;
+  }
+}
+
+TEST(Validate, TheGameDataIsValid) {
+  auto [code, out] = RunCommand(std::string(HV_HARROWVALE) + " validate 2>&1");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("Scene data is valid."), std::string::npos) << out;
+}
+
+}  // namespace
