@@ -4,7 +4,11 @@
 //   harrowvale --headless --script FILE [common options]
 //   harrowvale --headless [--scene NAME] [--frames N] [common options]
 //   harrowvale validate [--assets DIR]
+//
+// Exit codes: 0 fine; 1 a scenario expectation failed or scene data has errors; 2 a bad
+// command line, script or scene; 3 no window could be opened.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Validator.h"
@@ -27,7 +32,11 @@ struct CommandLine {
   std::string scene;
   std::string assets;
   int frames = 600;
+  std::string outputDir;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
   hv::Engine::Options options;
+  hv::WindowOptions window;
 };
 
 void Usage(std::ostream& out) {
@@ -59,6 +68,23 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
         cl.verbose = true;
       } else if (a == "--script") {
         if (!value(cl.script)) return false;
+      } else if (a == "--fullscreen") {
+        cl.window.fullscreen = true;
+      } else if (a == "--software") {
+        cl.window.software = true;
+      } else if (a == "--window") {
+        if (!value(v)) return false;
+        if (std::sscanf(v.c_str(), "%dx%d", &cl.window.width, &cl.window.height) != 2 ||
+            cl.window.width < 160 || cl.window.height < 90)
+          throw std::invalid_argument(v);
+      } else if (a == "--screen") {
+        // Headless screen size (screenshots are drawn at this size).
+        if (!value(v)) return false;
+        if (std::sscanf(v.c_str(), "%dx%d", &cl.screenWidth, &cl.screenHeight) != 2 ||
+            cl.screenWidth < 160 || cl.screenHeight < 90)
+          throw std::invalid_argument(v);
+      } else if (a == "--output-dir") {
+        if (!value(cl.outputDir)) return false;
       } else if (a == "--scene") {
         if (!value(cl.scene)) return false;
       } else if (a == "--assets") {
@@ -109,8 +135,8 @@ int Validate(const CommandLine& cl) {
   return 1;
 }
 
-int Headless(const CommandLine& cl) {
-  hv::Engine engine(cl.options);
+// Plays a script, or the first scene for a number of frames (headless) or until the window closes.
+int Play(hv::Engine& engine, const CommandLine& cl, hv::SdlWindow* window) {
   if (!cl.script.empty()) {
     if (!cl.scene.empty()) {
       std::vector<std::string> errors;
@@ -119,7 +145,7 @@ int Headless(const CommandLine& cl) {
         return hv::kScenarioBroken;
       }
     }
-    return hv::RunScenario(engine, cl.script, std::cerr);
+    return hv::RunScenario(engine, cl.script, std::cerr, cl.outputDir);
   }
   std::vector<std::string> errors;
   std::string first = cl.scene.empty() ? "0" : cl.scene;
@@ -127,6 +153,7 @@ int Headless(const CommandLine& cl) {
     for (const auto& e : errors) std::cerr << e << "\n";
     return hv::kScenarioBroken;
   }
+  if (window) return window->Run();
   for (int i = 0; i < cl.frames; ++i) engine.Frame(engine.options().frameTime);
   std::cout << "Played " << cl.frames << " frames; now in scene "
             << engine.scenes().activeSceneName() << ".\n";
@@ -144,7 +171,15 @@ int main(int argc, char** argv) {
   hv::AddConsoleSink(cl.verbose ? hv::LogLevel::Info : hv::LogLevel::Warning);
   if (cl.validate) return Validate(cl);
   if (!cl.headless) {
-    std::cerr << "The game window is not built yet; playing headless instead.\n";
+    cl.options.headless = false;
+    hv::Engine engine(cl.options);
+    hv::SdlWindow window(engine, cl.window);
+    std::string error;
+    if (window.Open(error)) return Play(engine, cl, &window);
+    std::cerr << "harrowvale: no window (" << error << "); use --headless to play without one.\n";
+    return 3;
   }
-  return Headless(cl);
+  hv::Engine engine(cl.options);
+  engine.screen().screen = {cl.screenWidth, cl.screenHeight};
+  return Play(engine, cl, nullptr);
 }

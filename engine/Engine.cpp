@@ -103,6 +103,7 @@ std::shared_ptr<void> Engine::module(const std::string& name) const {
 
 void Engine::Frame(double realDelta) {
   world_->Step(realDelta);
+  if (afterFrame) afterFrame();
 }
 
 }  // namespace hv

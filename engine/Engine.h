@@ -54,8 +54,10 @@ class Engine {
   /// A registered module by name (nullptr when it is not linked in).
   std::shared_ptr<void> module(const std::string& name) const;
 
-  /// Runs one frame of the given real duration.
+  /// Runs one frame of the given real duration, then the frame hook (a window draws there).
   void Frame(double realDelta);
+  /// Called after every frame; the window backend draws, presents and reads events in it.
+  std::function<void()> afterFrame;
 
   /// Source and build asset folders of this checkout.
   static std::filesystem::path DefaultAssetSource();

@@ -161,8 +161,8 @@ float DeltaAngle(float a, float b) {
 // The runner: a ScriptContext over one engine, with the built-in commands.
 class Runner : public ScriptContext {
  public:
-  Runner(Engine& engine, std::filesystem::path script)
-      : engine_(engine), script_(std::move(script)) {}
+  Runner(Engine& engine, std::filesystem::path script, std::filesystem::path outputDir)
+      : engine_(engine), script_(std::move(script)), outputDir_(std::move(outputDir)) {}
 
   Engine& engine() override { return engine_; }
   void Frames(int n) override {
@@ -192,7 +192,11 @@ class Runner : public ScriptContext {
     std::filesystem::path p = file;
     return p.is_absolute() ? file : (script_.parent_path() / p).string();
   }
-  std::string OutputPath(const std::string& file) override { return InputPath(file); }
+  std::string OutputPath(const std::string& file) override {
+    std::filesystem::path p = file;
+    if (p.is_absolute()) return file;
+    return (outputDir_.empty() ? std::filesystem::current_path() / p : outputDir_ / p).string();
+  }
 
   int Run(std::ostream& err) {
     std::string label = script_.filename().string();
@@ -463,14 +467,16 @@ class Runner : public ScriptContext {
 
   Engine& engine_;
   std::filesystem::path script_;
+  std::filesystem::path outputDir_;
   LogCapture capture_;
   size_t logCursor_ = 0;
 };
 
 }  // namespace
 
-int RunScenario(Engine& engine, const std::filesystem::path& script, std::ostream& err) {
-  Runner runner(engine, script);
+int RunScenario(Engine& engine, const std::filesystem::path& script, std::ostream& err,
+                const std::filesystem::path& outputDir) {
+  Runner runner(engine, script, outputDir);
   return runner.Run(err);
 }
 

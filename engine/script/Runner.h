@@ -23,7 +23,9 @@ std::vector<ScriptLine> ParseScript(const std::string& text);
 /// Runner exit codes.
 enum ScenarioResult { kScenarioPassed = 0, kScenarioFailed = 1, kScenarioBroken = 2 };
 
-/// Plays a script file on the engine; failures are written to err as "FILE:LINE: ...".
-int RunScenario(Engine& engine, const std::filesystem::path& script, std::ostream& err);
+/// Plays a script file on the engine; failures are written to err as "FILE:LINE: ...". Files the
+/// script writes (screenshots) go below outputDir (the working folder when empty).
+int RunScenario(Engine& engine, const std::filesystem::path& script, std::ostream& err,
+                const std::filesystem::path& outputDir = {});
 
 }  // namespace hv

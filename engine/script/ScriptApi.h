@@ -47,7 +47,7 @@ class ScriptContext {
   /// Object by path or nullptr.
   virtual GameObject* TryObject(const std::string& path) = 0;
   /// Where a file named in the script goes (screenshots): relative names are taken from the
-  /// script's folder.
+  /// output folder (--output-dir, else the working folder).
   virtual std::string OutputPath(const std::string& file) = 0;
   /// A path named in the script, relative to the script's folder.
   virtual std::string InputPath(const std::string& file) = 0;

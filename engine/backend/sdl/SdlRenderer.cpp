@@ -1,0 +1,258 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace hv {
+
+namespace {
+
+constexpr float kReferenceAspect = 16.0f / 9.0f;
+// Text textures not drawn for this many frames are released.
+constexpr long kTextKeepFrames = 120;
+
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+std::filesystem::path FindFont() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path built = Assets::Get().builtDir() / "fonts";
+  for (const char* name : {"ComicNeue-Bold.otf", "ComicNeue-Bold.ttf", "ComicNeue-Regular.otf"})
+    if (fs::exists(built / name, ec)) return built / name;
+  for (const char* dir :
+       {"/usr/share/fonts/opentype/comic-neue", "/usr/share/fonts/truetype/comic-neue",
+        "/usr/share/fonts/truetype/dejavu"}) {
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+      auto ext = e.path().extension();
+      if (ext == ".otf" || ext == ".ttf") return e.path();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+SDL_Rect GameViewport(int w, int h) {
+  if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+  if (static_cast<float>(w) / h >= kReferenceAspect - 1e-3f) return {0, 0, w, h};
+  int vh = static_cast<int>(std::lround(w / kReferenceAspect));
+  return {0, (h - vh) / 2, w, vh};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
+  fontFile_ = FindFont();
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [name, t] : textures_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+SDL_Texture* SdlRenderer::TextureOf(const Sprite& sprite) {
+  auto it = textures_.find(sprite.name);
+  if (it != textures_.end()) return it->second;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path png = Assets::Get().builtDir() / "art" / (sprite.name + ".png");
+  fs::path svg = Assets::Get().sourceDir() / "art" / (sprite.name + ".svg");
+  SDL_Surface* surface = nullptr;
+  if (fs::exists(png, ec)) surface = IMG_Load(png.c_str());
+  if (!surface && fs::exists(svg, ec)) surface = IMG_Load(svg.c_str());
+  SDL_Texture* texture = nullptr;
+  if (surface) {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+  }
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  } else if (!sprite.name.empty()) {
+    LogWarning("Cannot load the picture of sprite '" + sprite.name + "': " + SDL_GetError());
+  }
+  textures_[sprite.name] = texture;
+  return texture;
+}
+
+TTF_Font* SdlRenderer::FontOf(int pixelSize) {
+  if (!ttfReady_ || fontFile_.empty()) return nullptr;
+  pixelSize = std::clamp(pixelSize, 4, 400);
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+  if (!font) LogWarning(std::string("Cannot open the font: ") + TTF_GetError());
+  fonts_[pixelSize] = font;
+  return font;
+}
+
+int SdlRenderer::Draw(const World& world) {
+  ++frame_;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_Rect viewport = GameViewport(ow, oh);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  Camera* camera = Camera::Main(world);
+  if (!camera) return 0;
+  const Color& bg = camera->backgroundColor;
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_RenderFillRect(renderer_, &viewport);
+  SDL_RenderSetClipRect(renderer_, &viewport);
+  Rect view = camera->ViewRect();
+  std::vector<DrawItem> items = CollectDrawItems(world, view);
+  for (const DrawItem& item : items) {
+    if (item.kind == DrawItem::Kind::Text)
+      DrawText(item, viewport, view);
+    else
+      DrawSprite(item, viewport, view);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Drop text lines no longer shown, so changing texts do not pile up.
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return static_cast<int>(items.size());
+}
+
+void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {
+  const float sx = vp.w / view.width;
+  const float sy = vp.h / view.height;
+  auto toScreen = [&](Vector2 p) {
+    return SDL_FPoint{vp.x + (p.x - view.x) * sx, vp.y + (view.y + view.height - p.y) * sy};
+  };
+  SDL_Texture* texture = item.sprite ? TextureOf(*item.sprite) : nullptr;
+  const Color& c = item.color;
+
+  if (!item.triangles.empty()) {
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(item.triangles.size());
+    SDL_Color color{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    for (const DrawVertex& v : item.triangles)
+      verts.push_back({toScreen(v.position), color, {v.uv.x, 1.0f - v.uv.y}});
+    SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
+                       0);
+    return;
+  }
+
+  // The full rectangle in pixels, then the shown part of it.
+  float w = item.size.x * sx;
+  float h = item.size.y * sy;
+  SDL_FPoint center = toScreen(item.center);
+  float left = center.x - w / 2;
+  float top = center.y - h / 2;
+  const Rect& uv = item.uv;
+  float ux = item.flipX ? 1 - uv.x - uv.width : uv.x;
+  float uy = item.flipY ? uv.y : 1 - uv.y - uv.height;  // from the top
+  SDL_FRect dst{left + ux * w, top + uy * h, uv.width * w, uv.height * h};
+  if (dst.w <= 0 || dst.h <= 0) return;
+
+  if (!texture) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
+               static_cast<int>(std::lround((1 - uv.y - uv.height) * th)),
+               static_cast<int>(std::lround(uv.width * tw)),
+               static_cast<int>(std::lround(uv.height * th))};
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+  int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (std::fabs(item.rotation) < 0.01f && flip == 0) {
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    return;
+  }
+  // Rotate about the full rectangle's centre, even when only part of it is shown.
+  SDL_FPoint pivot{center.x - dst.x, center.y - dst.y};
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, -item.rotation, &pivot,
+                    static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {
+  if (item.text.empty()) return;
+  const float sy = vp.h / view.height;
+  const float sx = vp.w / view.width;
+  int pixelSize = static_cast<int>(std::lround(item.fontSize * sy));
+  if (pixelSize < 2) return;
+  TTF_Font* font = FontOf(pixelSize);
+  if (!font) return;
+  auto key = std::make_tuple(item.text, pixelSize);
+  TextTexture& tt = texts_[key];
+  if (!tt.texture) {
+    int wrap = std::max(1, static_cast<int>(item.size.x * sx));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), {255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrap));
+    if (!s) {
+      texts_.erase(key);
+      return;
+    }
+    tt.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    tt.width = s->w;
+    tt.height = s->h;
+    SDL_FreeSurface(s);
+    if (!tt.texture) {
+      texts_.erase(key);
+      return;
+    }
+    SDL_SetTextureBlendMode(tt.texture, SDL_BLENDMODE_BLEND);
+  }
+  tt.lastUsed = frame_;
+  float boxW = item.size.x * sx;
+  float boxH = item.size.y * sy;
+  float cx = vp.x + (item.center.x - view.x) * sx;
+  float cy = vp.y + (view.y + view.height - item.center.y) * sy;
+  float x = item.alignment < 0   ? cx - boxW / 2
+            : item.alignment > 0 ? cx + boxW / 2 - tt.width
+                                 : cx - tt.width / 2.0f;
+  float y = item.verticalAlignment > 0   ? cy - boxH / 2
+            : item.verticalAlignment < 0 ? cy + boxH / 2 - tt.height
+                                         : cy - tt.height / 2.0f;
+  const Color& c = item.color;
+  SDL_SetTextureColorMod(tt.texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tt.texture, Byte(c.a));
+  SDL_FRect dst{x, y, static_cast<float>(tt.width), static_cast<float>(tt.height)};
+  SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
+}
+
+bool SdlRenderer::Capture(const std::filesystem::path& file, std::string& error) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!rgb) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb->pixels, rgb->pitch) == 0;
+  if (ok) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    ok = IMG_SavePNG(rgb, file.c_str()) == 0;
+  }
+  if (!ok) error = SDL_GetError();
+  SDL_FreeSurface(rgb);
+  return ok;
+}
+
+}  // namespace hv

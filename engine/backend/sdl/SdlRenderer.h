@@ -1,0 +1,63 @@
+#pragma once
+// Draws a world's draw list with an SDL_Renderer: sprites, images with fills
+// and alpha, texts and particles, back to front through the main camera.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+
+namespace hv {
+
+/// Where the game picture goes inside the output: the whole output at 16:9 or wider (the
+/// camera then shows more width), letterboxed top and bottom when narrower.
+SDL_Rect GameViewport(int outputWidth, int outputHeight);
+
+/// Draws worlds into one SDL renderer (a window's or an offscreen surface's).
+class SdlRenderer {
+ public:
+  /// Does not take ownership of the renderer.
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Clears to the camera's background (bars black) and draws everything the main camera sees.
+  /// Returns the number of items drawn.
+  int Draw(const World& world);
+  /// Reads the output back as a 24-bit RGB image and writes it as PNG.
+  bool Capture(const std::filesystem::path& file, std::string& error);
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  /// Textures loaded so far (sprites and text lines).
+  size_t CachedTextures() const { return textures_.size() + texts_.size(); }
+
+ private:
+  SDL_Texture* TextureOf(const Sprite& sprite);
+  TTF_Font* FontOf(int pixelSize);
+  void DrawSprite(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
+  void DrawText(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
+
+  SDL_Renderer* renderer_;
+  std::map<std::string, SDL_Texture*> textures_;
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    long lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int>, TextTexture> texts_;
+  std::map<int, TTF_Font*> fonts_;
+  std::filesystem::path fontFile_;
+  long frame_ = 0;
+  bool ttfReady_ = false;
+};
+
+}  // namespace hv

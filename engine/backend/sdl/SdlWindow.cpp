@@ -1,0 +1,178 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include <SDL_image.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/AudioModule.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PreferenceStore.h"
+
+namespace hv {
+
+SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(options) {}
+
+SdlWindow::~SdlWindow() {
+  engine_.afterFrame = nullptr;
+  engine_.world().Provide<FrameCapture>(nullptr);
+  if (auto* audio = engine_.world().Get<AudioModule>(); audio && audio_)
+    audio->SetOutput(std::make_shared<HeadlessAudioOutput>());
+  audio_.reset();
+  drawer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(std::string& error) {
+  // Touches arrive as touches and the mouse as the mouse: no emulation either way, so nothing
+  // is pressed twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Software presentation is far cheaper than software OpenGL on virtual displays.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Harrowvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height, flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (!options_.software)
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  drawer_ = std::make_unique<SdlRenderer>(renderer_);
+  if (auto* module = engine_.world().Get<AudioModule>()) {
+    audio_ = SdlAudio::Open();
+    if (audio_) module->SetOutput(audio_);
+  }
+  engine_.world().Provide<FrameCapture>(this);
+  engine_.afterFrame = [this] {
+    PumpEvents();
+    Present();
+  };
+  UpdateScreen();
+  Log("Window open with the " + driverName() + " renderer");
+  return true;
+}
+
+std::string SdlWindow::driverName() const {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+  return "no";
+}
+
+void SdlWindow::UpdateScreen() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Rect vp = GameViewport(w, h);
+  engine_.screen().screen = {vp.w, vp.h};
+}
+
+Vector2 SdlWindow::ToScreen(float wx, float wy) const {
+  // Window points to renderer pixels (high-DPI), then into the game viewport, bottom-left origin.
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  float px = wx * ow / std::max(ww, 1);
+  float py = wy * oh / std::max(wh, 1);
+  SDL_Rect vp = GameViewport(ow, oh);
+  return {px - vp.x, vp.h - (py - vp.y)};
+}
+
+bool SdlWindow::PumpEvents() {
+  Input& input = engine_.input();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          input.FeedKey(KeyCode::Escape);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        mouse_ = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        input.FeedMouse(mouse_, mouseDown_);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+        mouse_ = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        input.FeedMouse(mouse_, mouseDown_);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        Vector2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
+        input.FeedTouch(static_cast<int>(e.tfinger.fingerId), p, e.type != SDL_FINGERUP);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (input.cursorVisible != cursorShown_) {
+    cursorShown_ = input.cursorVisible;
+    SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+  }
+  return !closed_;
+}
+
+void SdlWindow::Present() {
+  drawer_->Draw(engine_.world());
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindow::CaptureFrame(const std::filesystem::path& file, std::string& error) {
+  // Read back before presenting: after a present the back buffer's content is undefined.
+  drawer_->Draw(engine_.world());
+  bool ok = drawer_->Capture(file, error);
+  SDL_RenderPresent(renderer_);
+  return ok;
+}
+
+int SdlWindow::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const auto frame = std::chrono::microseconds(16667);
+  engine_.afterFrame = nullptr;  // the loop below pumps and draws itself
+  while (PumpEvents()) {
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    engine_.Frame(std::min(dt, 0.1));
+    Present();
+    // Without vsync (software renderer), hold about 60 frames per second.
+    auto spent = Clock::now() - now;
+    if (spent < frame) std::this_thread::sleep_for(frame - spent);
+  }
+  engine_.prefs().Save();
+  return 0;
+}
+
+}  // namespace hv

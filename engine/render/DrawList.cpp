@@ -1,0 +1,68 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/SpriteRenderer.h"
+
+namespace hv {
+
+namespace {
+
+std::vector<std::pair<std::string, DrawCollector>>& Collectors() {
+  static std::vector<std::pair<std::string, DrawCollector>> collectors;
+  return collectors;
+}
+
+void CollectSprites(const World& world, const Rect& view, std::vector<DrawItem>& out) {
+  world.ForEachObject(
+      [&](GameObject* go) {
+        for (SpriteRenderer* sr : go->GetComponents<SpriteRenderer>()) {
+          if (!sr->enabled() || !sr->sprite || sr->color.a <= 0) continue;
+          Transform* t = go->transform();
+          Vector3 p = t->position();
+          Vector3 s = t->lossyScale();
+          Vector2 size{sr->sprite->width / sr->sprite->pixelsPerUnit * std::fabs(s.x),
+                       sr->sprite->height / sr->sprite->pixelsPerUnit * std::fabs(s.y)};
+          if (!MayBeVisible(view, p.xy(), size)) continue;
+          DrawItem item;
+          item.key = DrawKeyOf(go);
+          item.source = sr;
+          item.sprite = sr->sprite;
+          item.center = p.xy();
+          item.size = size;
+          item.rotation = t->eulerAngles().z;
+          item.flipX = sr->flipX != (s.x < 0);
+          item.flipY = sr->flipY != (s.y < 0);
+          item.color = sr->color;
+          out.push_back(std::move(item));
+        }
+      },
+      false);
+}
+
+[[maybe_unused]] const bool kSprites = RegisterDrawCollector("sprites", CollectSprites);
+
+}  // namespace
+
+bool RegisterDrawCollector(const char* name, DrawCollector collector) {
+  Collectors().emplace_back(name, std::move(collector));
+  return true;
+}
+
+bool MayBeVisible(const Rect& view, Vector2 center, Vector2 size) {
+  float r = 0.5f * std::sqrt(size.x * size.x + size.y * size.y);
+  return center.x + r >= view.x && center.x - r <= view.x + view.width && center.y + r >= view.y &&
+         center.y - r <= view.y + view.height;
+}
+
+std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
+  std::vector<DrawItem> items;
+  for (const auto& [name, collect] : Collectors()) collect(world, view, items);
+  // Back to front; equal keys keep their collection order.
+  std::stable_sort(items.begin(), items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return DrawnInFront(b.key, a.key); });
+  return items;
+}
+
+}  // namespace hv

@@ -1,0 +1,56 @@
+#pragma once
+// What a frame shows, as a flat list a backend can draw without knowing the
+// components behind it. Each drawable kind (sprites here, UI graphics in
+// engine/ui, particles in engine/anim) registers a collector that adds its
+// items; the list is sorted back to front by draw order.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/render/DrawOrder.h"
+
+namespace hv {
+
+/// One corner of a free-form textured triangle list (radial fills and the like).
+struct DrawVertex {
+  Vector2 position;  ///< world units
+  Vector2 uv;        ///< 0..1 in the sprite, v = 0 at the bottom
+};
+
+/// One thing to draw, in world units.
+struct DrawItem {
+  enum class Kind { Sprite, Text };
+  Kind kind = Kind::Sprite;
+  DrawKey key;
+  const Component* source = nullptr;  ///< the component that made it
+  SpritePtr sprite;                   ///< null: a solid rectangle in color
+  Vector2 center;                     ///< centre of the full (unfilled) rectangle
+  Vector2 size;                       ///< width and height; negative never (flip says mirroring)
+  float rotation = 0;                 ///< degrees about the centre, counter-clockwise
+  bool flipX = false;
+  bool flipY = false;
+  Rect uv{0, 0, 1, 1};  ///< the part of the sprite shown, and the same part of the rectangle
+  Color color = Color::white();
+  std::vector<DrawVertex> triangles;  ///< when not empty, drawn instead of the rectangle
+  // Text
+  std::string text;
+  float fontSize = 0;         ///< letter height in world units
+  int alignment = 0;          ///< -1 left, 0 centre, 1 right (within size)
+  int verticalAlignment = 0;  ///< -1 bottom, 0 middle, 1 top
+};
+
+/// Adds the items of one kind of drawable, culling what lies outside view.
+using DrawCollector = std::function<void(const World&, const Rect& view, std::vector<DrawItem>&)>;
+
+/// Registers a collector (at static-initialisation time, next to the drawable's code).
+bool RegisterDrawCollector(const char* name, DrawCollector collector);
+
+/// Everything visible through the camera's view, back to front.
+std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view);
+
+/// True when the rotated rectangle may touch the view (a cheap bounding-circle test).
+bool MayBeVisible(const Rect& view, Vector2 center, Vector2 size);
+
+}  // namespace hv

@@ -1,0 +1,103 @@
+// Adds the shown UI images and texts to the frame's draw list, in world units.
+
+#include <cmath>
+
+#include "engine/render/DrawList.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace hv {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Where a ray from the centre of the unit square at angle a (radians) leaves it.
+Vector2 SquareEdge(float a) {
+  float c = std::cos(a), s = std::sin(a);
+  float t = 0.5f / std::max(std::fabs(c), std::fabs(s));
+  return {0.5f + c * t, 0.5f + s * t};
+}
+
+// A radial fill as a fan of triangles in uv space, mapped to the item's rectangle; 64 steps a
+// turn cut the square's corners by a sliver only.
+void RadialTriangles(const Image& image, DrawItem& item) {
+  const float startByOrigin[] = {-90, 0, 90, 180};  // bottom, right, top, left
+  float start = startByOrigin[std::clamp(image.fillOrigin, 0, 3)] * kPi / 180;
+  float sweep = image.fillAmount() * 2 * kPi * (image.fillClockwise ? -1.0f : 1.0f);
+  int steps = std::max(1, static_cast<int>(std::ceil(image.fillAmount() * 64)));
+  float rad = item.rotation * kPi / 180;
+  float cr = std::cos(rad), sr = std::sin(rad);
+  auto place = [&](Vector2 uv) {
+    float x = (uv.x - 0.5f) * item.size.x, y = (uv.y - 0.5f) * item.size.y;
+    return DrawVertex{{item.center.x + x * cr - y * sr, item.center.y + x * sr + y * cr}, uv};
+  };
+  Vector2 prev = SquareEdge(start);
+  for (int i = 1; i <= steps; ++i) {
+    Vector2 next = SquareEdge(start + sweep * i / steps);
+    item.triangles.push_back(place({0.5f, 0.5f}));
+    item.triangles.push_back(place(prev));
+    item.triangles.push_back(place(next));
+    prev = next;
+  }
+}
+
+void CollectUi(const World& world, const Rect& view, std::vector<DrawItem>& out) {
+  world.ForEachObject(
+      [&](GameObject* go) {
+        for (const auto& owned : go->components()) {
+          auto* graphic = dynamic_cast<Graphic*>(owned.get());
+          if (!graphic || !graphic->shown() || graphic->color.a <= 0) continue;
+          RectTransform* rt = go->rectTransform();
+          if (!rt) continue;
+          Transform* t = go->transform();
+          Rect r = rt->rect();
+          Vector3 center = t->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+          Vector3 s = t->lossyScale();
+          DrawItem item;
+          item.size = {std::fabs(r.width * s.x), std::fabs(r.height * s.y)};
+          item.center = center.xy();
+          if (!MayBeVisible(view, item.center, item.size)) continue;
+          item.key = DrawKeyOf(go);
+          item.source = graphic;
+          item.rotation = t->eulerAngles().z;
+          item.color = graphic->color;
+          if (auto* image = dynamic_cast<Image*>(graphic)) {
+            float f = image->fillAmount();
+            if (f <= 0) continue;
+            item.sprite = image->sprite;
+            if (f < 1) {
+              bool far = image->fillOrigin == 1;
+              switch (image->fillMethod) {
+                case FillMethod::Horizontal:
+                  item.uv = {far ? 1 - f : 0, 0, f, 1};
+                  break;
+                case FillMethod::Vertical:
+                  item.uv = {0, far ? 1 - f : 0, 1, f};
+                  break;
+                case FillMethod::Radial360:
+                  RadialTriangles(*image, item);
+                  break;
+              }
+            }
+          } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+            item.kind = DrawItem::Kind::Text;
+            item.text = text->text;
+            item.fontSize = text->fontSize * std::fabs(s.y);
+            int a = static_cast<int>(text->alignment);
+            item.alignment = a % 3 - 1;
+            item.verticalAlignment = 1 - a / 3;
+          } else {
+            continue;
+          }
+          out.push_back(std::move(item));
+        }
+      },
+      false);
+}
+
+[[maybe_unused]] const bool kUi = RegisterDrawCollector("ui", CollectUi);
+
+}  // namespace
+
+}  // namespace hv
