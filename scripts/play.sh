@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and plays the game.
+# Sets up, builds and plays the game: in a window when there is a display,
+# otherwise the demo scenario headless, with screenshots of what it shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh default
 data=${HV_DATA_DIR:-$HOME/.local/share/harrowvale}
 mkdir -p "$data"
-echo "The game window is not built yet: playing the demo scenario headless."
-build/default/harrowvale --headless --verbose --script assets/demo.hvs --data-dir "$data" "$@"
-echo "Demo scenario finished: every expectation held."
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/default/harrowvale --data-dir "$data" "$@"
+fi
+shots=build/default/screenshots
+mkdir -p "$shots"
+echo "No display found: playing the demo scenario headless."
+build/default/harrowvale --headless --verbose --script assets/demo.hvs --data-dir "$data" \
+  --output-dir "$shots" "$@"
+echo "Demo finished; screenshots of what it showed are in $shots/:"
+ls -1 "$shots"

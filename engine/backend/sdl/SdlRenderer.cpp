@@ -99,14 +99,21 @@ int SdlRenderer::Draw(const World& world) {
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   SDL_Rect viewport = GameViewport(ow, oh);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   Camera* camera = Camera::Main(world);
+  Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  bool letterboxed = viewport.w != ow || viewport.h != oh;
+  // One clear in the background colour; black bars need a second fill for the picture.
+  if (letterboxed)
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  else
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_RenderClear(renderer_);
   if (!camera) return 0;
-  const Color& bg = camera->backgroundColor;
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderFillRect(renderer_, &viewport);
-  SDL_RenderSetClipRect(renderer_, &viewport);
+  if (letterboxed) {
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+  }
+  if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
   Rect view = camera->ViewRect();
   std::vector<DrawItem> items = CollectDrawItems(world, view);
   for (const DrawItem& item : items) {
@@ -115,7 +122,7 @@ int SdlRenderer::Draw(const World& world) {
     else
       DrawSprite(item, viewport, view);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
   // Drop text lines no longer shown, so changing texts do not pile up.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
