@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Validator.h"
 #include "engine/script/Runner.h"
@@ -179,6 +180,11 @@ int main(int argc, char** argv) {
     std::cerr << "harrowvale: no window (" << error << "); use --headless to play without one.\n";
     return 3;
   }
+  // Headless runs never start a browser: links are only written to the log.
+  hv::Application::SetUrlOpener([](const std::string& url) {
+    hv::Log("Open link " + url);
+    return true;
+  });
   hv::Engine engine(cl.options);
   engine.screen().screen = {cl.screenWidth, cl.screenHeight};
   return Play(engine, cl, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 
 namespace hv {
@@ -107,7 +108,8 @@ bool SdlWindow::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
         break;
-      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        // The back key counts when it is let go, as on the phone.
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
           input.FeedKey(KeyCode::Escape);
         break;
@@ -161,7 +163,7 @@ int SdlWindow::Run() {
   auto last = Clock::now();
   const auto frame = std::chrono::microseconds(16667);
   engine_.afterFrame = nullptr;  // the loop below pumps and draws itself
-  while (PumpEvents()) {
+  while (PumpEvents() && !Application::quitRequested()) {
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -1,0 +1,118 @@
+#include "engine/platform/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace hv {
+
+namespace {
+
+std::atomic<bool> g_quit{false};
+std::mutex g_mutex;
+std::function<bool(const std::string&)> g_opener;
+std::function<bool(long long&)> g_memoryReader;
+std::string g_lastUrl;
+
+// Starts xdg-open with the link as its only argument: no shell, so nothing in the link is run.
+bool XdgOpen(const std::string& url) {
+  pid_t pid = 0;
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // Reap it in the background; the browser outlives it.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+bool ReadMeminfo(long long& kb) {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  long long value = 0;
+  std::string unit;
+  while (in >> key >> value >> unit) {
+    if (key == "MemAvailable:") {
+      kb = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Application::Quit() {
+  g_quit = true;
+}
+bool Application::quitRequested() {
+  return g_quit;
+}
+void Application::ClearQuit() {
+  g_quit = false;
+}
+
+bool Application::IsAllowedUrl(const std::string& url) {
+  std::string lower;
+  for (char c : url.substr(0, 16))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool scheme = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 ||
+                lower.rfind("market://", 0) == 0;
+  if (!scheme) return false;
+  for (unsigned char c : url)
+    if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
+  return true;
+}
+
+bool Application::OpenURL(const std::string& url) {
+  if (!IsAllowedUrl(url)) {
+    LogWarning("Refused to open the link \"" + url + "\"");
+    return false;
+  }
+  std::function<bool(const std::string&)> opener;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lastUrl = url;
+    opener = g_opener;
+  }
+  bool ok = opener ? opener(url) : XdgOpen(url);
+  if (!ok) LogWarning("Could not open the link \"" + url + "\"");
+  return ok;
+}
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_opener = std::move(opener);
+}
+
+const std::string& Application::lastOpenedUrl() {
+  return g_lastUrl;
+}
+
+bool Application::AvailableMemoryKb(long long& kb) {
+  std::function<bool(long long&)> reader;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    reader = g_memoryReader;
+  }
+  return reader ? reader(kb) : ReadMeminfo(kb);
+}
+
+void Application::SetMemoryReader(std::function<bool(long long&)> reader) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_memoryReader = std::move(reader);
+}
+
+}  // namespace hv

@@ -1,0 +1,35 @@
+#pragma once
+// Application-level platform calls: quitting, opening links, reading the
+// device's memory. The desktop versions are here; an Android build replaces
+// this file's implementation, not its callers.
+
+#include <functional>
+#include <string>
+
+namespace hv {
+
+/// What the game asks of the operating system.
+class Application {
+ public:
+  /// Asks the game to end after the current frame.
+  static void Quit();
+  static bool quitRequested();
+  static void ClearQuit();
+
+  /// Opens an http(s) or store link in the system's browser; anything else is refused and logged.
+  /// Returns false when refused or when no opener could be started.
+  static bool OpenURL(const std::string& url);
+  /// True for the links OpenURL accepts.
+  static bool IsAllowedUrl(const std::string& url);
+  /// Replaces the opener (tests, the headless runner); the default starts xdg-open.
+  static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+  /// The last link OpenURL accepted.
+  static const std::string& lastOpenedUrl();
+
+  /// Available memory in kB; false when it cannot be read.
+  static bool AvailableMemoryKb(long long& kb);
+  /// Replaces the memory reader (tests).
+  static void SetMemoryReader(std::function<bool(long long&)> reader);
+};
+
+}  // namespace hv
