@@ -49,21 +49,18 @@ void Assets::ScanLocked() {
   spriteNames_.clear();
   clipNames_.clear();
   std::error_code ec;
-  for (const fs::path& root : {source_ / "art", built_ / "art"}) {
-    if (!fs::is_directory(root, ec)) continue;
-    for (auto& e : fs::recursive_directory_iterator(root, ec)) {
-      auto ext = e.path().extension();
-      if (e.is_regular_file() && (ext == ".svg" || ext == ".png"))
-        spriteNames_[StemName(root, e.path())] = true;
-    }
-  }
-  for (const fs::path& root : {source_ / "sounds", built_ / "sounds"}) {
-    if (!fs::is_directory(root, ec)) continue;
-    for (auto& e : fs::recursive_directory_iterator(root, ec)) {
-      if (!e.is_regular_file() || e.path().extension() == ".md") continue;
-      clipNames_[StemName(root, e.path())] = true;
-    }
-  }
+  // Names come from the sources (drawings, recipes) and from what the asset build made
+  // (PNG, WAV); other files there, such as notes or half-built outputs, name nothing.
+  const auto scan = [&](const fs::path& root, const char* ext, std::map<std::string, bool>& names) {
+    if (!fs::is_directory(root, ec)) return;
+    for (auto& e : fs::recursive_directory_iterator(root, ec))
+      if (e.is_regular_file() && e.path().extension() == ext)
+        names[StemName(root, e.path())] = true;
+  };
+  scan(source_ / "art", ".svg", spriteNames_);
+  scan(built_ / "art", ".png", spriteNames_);
+  scan(source_ / "sounds", ".recipe", clipNames_);
+  scan(built_ / "sounds", ".wav", clipNames_);
 }
 
 static bool ReadPngSize(const fs::path& file, int& w, int& h) {

@@ -1,0 +1,101 @@
+#pragma once
+// A town character: its body states (in the panel, standing, held, sitting,
+// sleeping, in a shower), the sprites that show them, blinking, and its
+// answers to the contacts a drag causes. Also the small spawner characters use
+// to put objects back into the scene, and the title animation of letters.
+
+#include <memory>
+#include <vector>
+
+#include "engine/ui/Image.h"
+
+namespace hv {
+
+class DragAndDropTarvo;
+
+/// Copies an object next to an anchor and puts the copy under the drag controller's ItemParent.
+class GeneratePrefab : public Component {
+ public:
+  Ref<GameObject> prefabToGenerate;
+  Ref<Transform> posWhereToGenerate;
+  Ref<GameObject> tempObject;
+  /// A copy 300 units right of the anchor, at scale 1 (a hat taken off).
+  void Generate();
+  /// A half-size copy 300 units left of the anchor; returns it.
+  GameObject* GenerateItems();
+
+ private:
+  GameObject* Copy(Vector3 localPosition);
+};
+
+/// The component every town character carries.
+class CobbleCharacters : public Component {
+ public:
+  Ref<Image> shirt, pant, eyes, itemPicker, frog;
+  bool isFemale = false;
+  bool isSitting = false;
+  bool inPanel = true;
+  bool isSleeping = false;
+  bool changeMyDress = false;
+  SpritePtr normalShirts, holdingShirts;
+  SpritePtr normalPant, sittingPant;
+  SpritePtr normalFrog, normalFrogHolding, sittingFrog, sittingFrogHolding;
+  Ref<GameObject> myFoldingDress;
+  SpritePtr myFoldingShirt, myFoldingPant, myFoldingFrog;
+  Vector3 myLocalScale{1, 1, 1};
+  Ref<Transform> myBedPosition2;
+  Ref<DragAndDropTarvo> TmpDrag;
+  std::unique_ptr<GeneratePrefab> prefabScript;
+  Ref<GameObject> TempChair;
+  Ref<GameObject> oldItem;
+  SpritePtr oldSprite;
+  bool tagchanged = false;
+  Ref<GameObject> tempShirt, tempPent;
+
+  CobbleCharacters();
+  ~CobbleCharacters() override;
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D* other) override;
+  void OnTriggerStay2D(Collider2D* other) override;
+  void OnCollisionEnter2D(const Collision2D& collision) override;
+
+  void OpenEyes();
+  void CloseEyes();
+  /// While in the panel, the root's and first child's colliders are triggers.
+  void Init();
+  /// The wake check: run at start and every second.
+  void chkblinking();
+  /// Puts an item into the hand; a full hand gives its old item back as a copy.
+  void PickAbleItemsActivated(GameObject* item);
+  /// Frees the chair this character sits on (called on every drag frame).
+  void ChairColliderOn();
+  /// Frees the bed or shower just left (called on every drop).
+  void AfterSleepAwake();
+  GameObject* generatePrefabs(GameObject* obj, Transform* pos);
+
+ private:
+  bool Held() const;
+  void StopBody();
+  void SitDown(GameObject* chair);
+  void ReturnToPanel(GameObject* panel);
+  void LieDown(GameObject* bed, Collider2D* bedCollider);
+  void StepIntoShower(GameObject* shower, Collider2D* showerCollider);
+  Sequence WakeCheck();
+  /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
+  template <class F>
+  void Guarded(F&& f);
+};
+
+/// The title: letters pop up one after another, then the character picture grows and the
+/// next scene in build order opens.
+class CobbleController : public Component {
+ public:
+  std::vector<Ref<Transform>> Alphabets;
+  Ref<Transform> Girl;
+  void AnimStart();
+
+ private:
+  Sequence Letters();
+};
+
+}  // namespace hv

@@ -1,0 +1,266 @@
+#include "characters/DragAndDropTarvo.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "characters/CobbleCharacters.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
+
+namespace hv {
+
+bool DragAndDropTarvo::showAd = true;
+DragAndDropTarvo* DragAndDropTarvo::_instance = nullptr;
+
+namespace {
+
+// Tags of objects that a press never picks up (and that hide whatever lies under them).
+constexpr std::array<const char*, 9> kNotPickable = {
+    "surface", "Chair", "CharacterPanel", "Bucket", "Finish", "Face", "WaterItems", "Bee", "Bed"};
+
+// How far the pick-up ray reaches, in world units.
+constexpr float kPickReach = 0.7f;
+
+void SetTrigger(GameObject* go, bool trigger) {
+  if (auto* box = go->GetComponent<BoxCollider2D>()) box->isTrigger = trigger;
+}
+
+void PlayAnimation(GameObject* go, bool play) {
+  if (auto* anim = go->GetComponent<Animation>()) {
+    if (play)
+      anim->Play();
+    else
+      anim->Stop();
+  }
+}
+
+ParticleSystem* FirstChildParticles(GameObject* go) {
+  if (go->transform()->childCount() == 0) return nullptr;
+  return go->transform()->GetChild(0)->gameObject()->GetComponent<ParticleSystem>();
+}
+
+void ShowImage(GameObject* go, bool show) {
+  if (!go) return;
+  if (auto* image = go->GetComponent<Image>()) {
+    if (show)
+      image->Show();
+    else
+      image->Hide();
+  }
+}
+
+GameObject* FirstChild(GameObject* go) {
+  return go && go->transform()->childCount() > 0 ? go->transform()->GetChild(0)->gameObject()
+                                                 : nullptr;
+}
+
+void SetLocalZ(Transform* t, float z) {
+  Vector3 p = t->localPosition();
+  t->SetLocalPosition({p.x, p.y, z});
+}
+
+}  // namespace
+
+DragAndDropTarvo::~DragAndDropTarvo() {
+  if (_instance == this) _instance = nullptr;
+}
+
+Vector2 DragAndDropTarvo::CurrentTouchPosition() const {
+  Input* input = Input::Of(world());
+  Camera* cam = Camera::Main(world());
+  if (!input || !cam) return {};
+  Vector2 s = input->PrimaryPosition();
+  return cam->ScreenToWorldPoint({s.x, s.y, 0}).xy();
+}
+
+bool DragAndDropTarvo::HasInput() const {
+  Input* input = Input::Of(world());
+  return input && input->PrimaryHeld();
+}
+
+void DragAndDropTarvo::Start() {
+  Log(std::string("Show Ad : ") + (showAd ? "True" : "False"));
+  if (showAd && adsCaller) {
+    adsCaller->SetActive(true);
+    showAd = false;
+  }
+  _instance = this;
+}
+
+void DragAndDropTarvo::SetScrolling(bool on) {
+  if (ScrollRect* scroll = CurrentScroll.get()) scroll->horizontal = on;
+}
+
+void DragAndDropTarvo::Update() {
+  if (HasInput()) {
+    DragOrPickUp();
+    return;
+  }
+  SetScrolling(true);
+  if (draggingItem) DropItem();
+}
+
+void DragAndDropTarvo::FixedUpdate() {
+  // A physics step between the release and the next frame's drop already sees a solid object.
+  if (!HasInput() && draggedObject) SetTrigger(draggedObject.get(), false);
+}
+
+void DragAndDropTarvo::GatherCharacterColliders(GameObject* character, bool trigger) {
+  tempCollider.clear();
+  for (BoxCollider2D* box : character->GetComponentsInChildren<BoxCollider2D>(false)) {
+    tempCollider.emplace_back(box);
+    box->isTrigger = trigger;
+  }
+}
+
+void DragAndDropTarvo::DragOrPickUp() {
+  Vector2 p = CurrentTouchPosition();
+  GameObject* held = draggedObject.get();
+  if (!held || !draggingItem) {
+    PickUp(p);
+    return;
+  }
+  SetScrolling(false);
+  Transform* t = held->transform();
+  SetLocalZ(t, 1);
+  t->SetPosition({p.x + touchOffset.x, p.y + touchOffset.y, 0});
+  if (auto* body = held->GetComponent<Rigidbody2D>()) body->gravityScale = 1;
+  if (auto* character = held->GetComponent<CobbleCharacters>()) {
+    _tempPlayer = character;
+    character->inPanel = false;
+    GatherCharacterColliders(held, true);
+    if (IsSitOnChair) character->ChairColliderOn();
+  }
+  if (held->name == "ToothBursh" || held->name == "Hair Dryer") {
+    if (auto* audio = held->GetComponent<AudioSource>(); audio && !audio->isPlaying())
+      audio->Play();
+  }
+  t->SetParent(ItemParent->transform(), true);
+}
+
+void DragAndDropTarvo::PickUp(Vector2 p) {
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
+  if (!physics) return;
+  QueryOptions2D options;
+  options.includeTriggers = true;
+  options.includeStartInside = true;
+  // The ray runs from the touch point away from the world origin.
+  float length = std::sqrt(p.x * p.x + p.y * p.y);
+  Vector2 direction = length > 0 ? Vector2{p.x / length, p.y / length} : Vector2{0, 1};
+  std::vector<RaycastHit2D> hits = physics->RaycastAll(p, direction, kPickReach, options);
+  if (hits.empty()) return;
+  const RaycastHit2D& hit = hits.front();
+  GameObject* go = hit.rigidbody  ? hit.rigidbody->gameObject()
+                   : hit.collider ? hit.collider->gameObject()
+                                  : nullptr;
+  if (!go) return;
+  for (const char* tag : kNotPickable)
+    if (go->CompareTag(tag)) return;
+
+  draggingItem = true;
+  draggedObject = go;
+  Vector3 pos = go->transform()->position();
+  touchOffset = {pos.x - p.x, pos.y - p.y};
+
+  if (go->CompareTag("Fire")) {
+    PlayAnimation(go, true);
+    if (GameObject* flame = FirstChild(go)) flame->transform()->SetEulerAngles({0, 0, -20});
+  }
+  if (auto* body = go->GetComponent<Rigidbody2D>()) body->simulated = true;
+  SetTrigger(go, true);
+  if (Transform* parent = go->transform()->parent()) temp = parent->gameObject();
+  if (go->CompareTag("Towel")) {
+    ShowImage(temp.get(), false);
+    ShowImage(FirstChild(temp.get()), true);
+    ShowImage(go, true);
+  }
+  if (go->name == "Dryer") {
+    if (ParticleSystem* ps = FirstChildParticles(go)) ps->Play();
+  }
+  if (go->CompareTag("Spray") || go->name == "Hammer") PlayAnimation(go, true);
+  if (go->name == "WaterCannon") go->transform()->SetLocalEulerAngles({0, 0, 30});
+  if (go->name == "Garoo") {
+    if (ParticleSystem* ps = FirstChildParticles(go); ps && !ps->isPlaying()) ps->Play();
+  }
+  if (auto* audio = go->GetComponent<AudioSource>(); audio && !audio->isPlaying()) audio->Play();
+  Transform* t = go->transform();
+  t->SetParent(ItemParent->transform(), true);
+  t->SetAsLastSibling();
+  SetLocalZ(t, 1);
+  Vector3 w = t->position();
+  t->SetPosition({w.x, w.y, 1});
+}
+
+void DragAndDropTarvo::DropItem() {
+  if (GameObject* go = draggedObject.get()) {
+    draggingItem = false;
+    Transform* t = go->transform();
+    SetLocalZ(t, 1);
+    t->SetLocalEulerAngles({0, 0, 0});
+    if (go->CompareTag("Fire")) {
+      PlayAnimation(go, false);
+      if (t->childCount() > 0) t->GetChild(0)->SetEulerAngles({0, 0, 8.514f});
+      if (t->childCount() > 1) t->GetChild(1)->SetLocalScale({0, 0, 0});
+    }
+    if (AudioSource* drop = dropSound.get()) drop->Play();
+    SetTrigger(go, false);
+    if (go->name == "Dryer") {
+      if (ParticleSystem* ps = FirstChildParticles(go)) ps->Stop();
+    }
+    if (go->CompareTag("Spray") || go->name == "Hammer") PlayAnimation(go, false);
+    if (go->name == "WaterCannon") t->SetLocalEulerAngles({0, 0, 0});
+    if (go->name == "Net") t->SetLocalEulerAngles({0, 0, -60});
+    if (go->name == "Garoo") {
+      if (ParticleSystem* ps = FirstChildParticles(go); ps && ps->isPlaying()) ps->Stop();
+    }
+    if (auto* audio = go->GetComponent<AudioSource>(); audio && audio->isPlaying()) audio->Stop();
+    if (world().Get<SceneManager>()->activeSceneName() != "5.GardenScene") showAd = true;
+    if (go->CompareTag("Towel")) {
+      GameObject* holder = temp.get();
+      ShowImage(holder, true);
+      ShowImage(FirstChild(holder), false);
+      ShowImage(go, false);
+      if (auto* body = go->GetComponent<Rigidbody2D>()) {
+        body->gravityScale = 0;
+        body->velocity = {0, 0};
+      }
+      if (holder) {
+        t->SetParent(holder->transform(), true);
+        t->SetLocalPosition({0, 30, 0});
+      }
+      draggedObject = nullptr;
+    }
+  }
+  if (GameObject* go = draggedObject.get()) {
+    if (CobbleCharacters* character = _tempPlayer.get()) {
+      GatherCharacterColliders(go, false);
+      go->transform()->SetLocalScale(character->myLocalScale);
+      character->AfterSleepAwake();
+    }
+  }
+  draggedObject = nullptr;
+  _tempPlayer = nullptr;
+}
+
+HV_REGISTER_COMPONENT(DragAndDropTarvo) {
+  r.Field("ItemParent", &DragAndDropTarvo::ItemParent);
+  r.Field("dropSound", &DragAndDropTarvo::dropSound);
+  r.Field("CurrentScroll", &DragAndDropTarvo::CurrentScroll);
+  r.Field("adsCaller", &DragAndDropTarvo::adsCaller);
+  r.Field("IsSitOnChair", &DragAndDropTarvo::IsSitOnChair);
+  r.Field("draggingItem", &DragAndDropTarvo::draggingItem);
+  r.Field("draggedObject", &DragAndDropTarvo::draggedObject);
+  r.Op("DragOrPickUp", &DragAndDropTarvo::DragOrPickUp);
+  r.Op("DropItem", &DragAndDropTarvo::DropItem);
+}
+
+}  // namespace hv

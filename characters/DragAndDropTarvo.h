@@ -1,0 +1,64 @@
+#pragma once
+// The drag-and-drop controller: every touch reaches the game through it. While
+// the primary pointer is down it picks up the object under the finger, moves
+// it with the finger and drops it on release. Receivers learn of a drag through
+// the trigger contacts the moved object causes and through draggedObject, which
+// they clear to take the object out of the player's hand.
+
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace hv {
+
+class CobbleCharacters;
+
+/// One per play scene.
+class DragAndDropTarvo : public Component {
+ public:
+  bool draggingItem = false;
+  /// The object in the player's hand; receivers set it to none to take it away.
+  Ref<GameObject> draggedObject;
+  Vector2 touchOffset;
+  /// Common parent of every dragged, moved or spawned object.
+  Ref<GameObject> ItemParent;
+  Ref<AudioSource> dropSound;
+  /// The character panel's scroll view.
+  Ref<ScrollRect> CurrentScroll;
+  /// The picked object's parent at pick-up (a towel's holder).
+  Ref<GameObject> temp;
+  /// The scene's advert caller, activated at scene start while showAd is set.
+  Ref<GameObject> adsCaller;
+  /// App-wide: a drop happened since an advert caller was last activated.
+  static bool showAd;
+  /// Set by characters once one sits on a chair; never cleared.
+  bool IsSitOnChair = false;
+  Ref<CobbleCharacters> _tempPlayer;
+  std::vector<Ref<BoxCollider2D>> tempCollider;
+
+  /// The controller of the scene that started last.
+  static DragAndDropTarvo* Instance() { return _instance; }
+  /// The pointer in world coordinates through the main camera.
+  Vector2 CurrentTouchPosition() const;
+  /// The primary pointer is down.
+  bool HasInput() const;
+
+  ~DragAndDropTarvo() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  /// One frame of pressing: moves the held object or picks one up.
+  void DragOrPickUp();
+  /// The release.
+  void DropItem();
+
+ private:
+  static DragAndDropTarvo* _instance;
+  void PickUp(Vector2 p);
+  void GatherCharacterColliders(GameObject* character, bool trigger);
+  void SetScrolling(bool on);
+};
+
+}  // namespace hv

@@ -1,0 +1,385 @@
+// Preference store: typed round trips, defaults, deletion, recovery from
+// broken files and unusable folders.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace hv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Files next to the store whose names start with "prefs.sqlite.broken-".
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("prefs.sqlite.broken-") &&
+        !entry.path().filename().string().ends_with("-wal"))
+      found.push_back(entry.path());
+  return found;
+}
+
+bool LoggedErrorContaining(const LogCapture& log, const std::string& part) {
+  for (const LogEntry& e : log.Entries())
+    if (e.level == LogLevel::Error && e.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return folder.path() / "prefs.sqlite"; }
+  std::unique_ptr<PreferenceStore> Open() { return std::make_unique<PreferenceStore>(File()); }
+
+  TempFolder folder;
+};
+
+using Stored = std::variant<int, float, std::string>;
+
+struct RoundTrip {
+  std::string key;
+  Stored value;
+};
+
+TEST_F(PreferenceStoreTest, ValuesOfEachTypeSurviveReopening) {
+  const std::string nul("a\0b", 3);
+  const RoundTrip cases[] = {
+      {"PrivacyPolicy", 1},
+      {"min", INT_MIN},
+      {"max", INT_MAX},
+      {"zero", 0},
+      {"Age", 4.5f},
+      {"tiny", 0.1f},
+      {"huge", -3.25e37f},
+      {"inf", std::numeric_limits<float>::infinity()},
+      {"AdsSettings_Key", std::string(R"({"ShowInternetPopup":true,"NextInterstitialDelay":10})")},
+      {"empty", std::string()},
+      {"long", std::string(20000, 'x')},
+      {"nul in value", nul},
+      // Keys are arbitrary text: quotes and SQL must be taken literally.
+      {"", 7},
+      {"it's; DROP TABLE prefs; --", 8},
+      {"\"quoted\" %_* ?1", std::string("q")},
+      {"Sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9f"
+       "e \xf0\x9f\x8c\x9f",
+       9},
+      {nul, 10},
+      {std::string(4000, 'k'), 11},
+  };
+  {
+    auto store = Open();
+    ASSERT_TRUE(store->Persistent());
+    for (const RoundTrip& c : cases) {
+      if (auto* i = std::get_if<int>(&c.value)) store->SetInt(c.key, *i);
+      if (auto* f = std::get_if<float>(&c.value)) store->SetFloat(c.key, *f);
+      if (auto* s = std::get_if<std::string>(&c.value)) store->SetString(c.key, *s);
+    }
+  }
+  auto store = Open();
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.key.substr(0, 40));
+    EXPECT_TRUE(store->HasKey(c.key));
+    if (auto* i = std::get_if<int>(&c.value)) {
+      EXPECT_EQ(store->GetInt(c.key, -99), *i);
+    } else if (auto* f = std::get_if<float>(&c.value)) {
+      EXPECT_EQ(store->GetFloat(c.key, -99), *f);
+    } else {
+      EXPECT_EQ(store->GetString(c.key, "-"), std::get<std::string>(c.value));
+    }
+  }
+  EXPECT_FALSE(store->HasKey("a")) << "a key with a NUL must not be cut short";
+  EXPECT_FALSE(store->HasKey(std::string(3999, 'k')));
+}
+
+TEST_F(PreferenceStoreTest, NotANumberSurvivesAsAFloat) {
+  Open()->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  auto store = Open();
+  EXPECT_TRUE(std::isnan(store->GetFloat("nan", 1.0f)));
+  EXPECT_EQ(store->GetString("nan", "d"), "d");
+}
+
+TEST_F(PreferenceStoreTest, ReadsFallBackToTheirDefault) {
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("missing"), 0);
+  EXPECT_EQ(store->GetInt("missing", 42), 42);
+  EXPECT_EQ(store->GetFloat("missing"), 0.0f);
+  EXPECT_EQ(store->GetFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(store->GetString("missing"), "");
+  EXPECT_EQ(store->GetString("missing", "none"), "none");
+  EXPECT_FALSE(store->HasKey("missing"));
+}
+
+TEST_F(PreferenceStoreTest, AReadOfAnotherTypeGivesTheDefault) {
+  {
+    auto store = Open();
+    store->SetInt("n", 3);
+    store->SetFloat("f", 1.5f);
+    store->SetString("s", "12");
+    store->SetInt("changed", 5);
+    store->SetString("changed", "now text");
+  }
+  // Checked before and after reopening, since reads come from memory.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    auto store = Open();
+    EXPECT_EQ(store->GetFloat("n", -1), -1.0f);
+    EXPECT_EQ(store->GetString("n", "d"), "d");
+    EXPECT_EQ(store->GetInt("f", -1), -1);
+    EXPECT_EQ(store->GetString("f", "d"), "d");
+    EXPECT_EQ(store->GetInt("s", -1), -1);
+    EXPECT_EQ(store->GetFloat("s", -1), -1.0f);
+    EXPECT_EQ(store->GetInt("changed", -1), -1);
+    EXPECT_EQ(store->GetString("changed"), "now text");
+  }
+}
+
+TEST_F(PreferenceStoreTest, DeletedKeysStayDeleted) {
+  {
+    auto store = Open();
+    store->SetInt("Coins", 12);
+    store->SetString("name", "Mia");
+    store->SetInt("keep", 1);
+    EXPECT_TRUE(store->HasKey("Coins"));
+    store->DeleteKey("Coins");
+    store->DeleteKey("never set");
+    EXPECT_FALSE(store->HasKey("Coins"));
+    EXPECT_EQ(store->GetInt("Coins", -1), -1);
+    store->DeleteKey("name");
+    store->SetString("name", "Leo");  // set again after a delete
+  }
+  {
+    auto store = Open();
+    EXPECT_FALSE(store->HasKey("Coins"));
+    EXPECT_EQ(store->GetString("name"), "Leo");
+    EXPECT_EQ(store->GetInt("keep"), 1);
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("keep"));
+    store->SetInt("after", 2);
+  }
+  auto store = Open();
+  EXPECT_FALSE(store->HasKey("keep"));
+  EXPECT_FALSE(store->HasKey("name"));
+  EXPECT_EQ(store->GetInt("after"), 2);
+}
+
+TEST_F(PreferenceStoreTest, WritesAreCommittedBeforeTheyReturn) {
+  auto writer = Open();
+  writer->SetInt("Score", 5);
+  writer->SetString("AdsSettings_Key", "{}");
+  writer->SetInt("gone", 1);
+  writer->DeleteKey("gone");
+  // A second connection sees the writes while the first one is still open
+  // and has never saved.
+  auto reader = Open();
+  EXPECT_TRUE(reader->Persistent());
+  EXPECT_EQ(reader->GetInt("Score"), 5);
+  EXPECT_EQ(reader->GetString("AdsSettings_Key"), "{}");
+  EXPECT_FALSE(reader->HasKey("gone"));
+}
+
+TEST_F(PreferenceStoreTest, SaveFoldsTheLogIntoTheFile) {
+  auto store = Open();
+  for (int i = 0; i < 50; ++i) store->SetInt("k" + std::to_string(i), i);
+  fs::path wal = File().string() + "-wal";
+  ASSERT_TRUE(fs::exists(wal));
+  EXPECT_GT(fs::file_size(wal), 0u);
+  store->Save();
+  EXPECT_EQ(fs::file_size(wal), 0u);
+  // The database file alone now holds everything.
+  fs::path copy = folder.path() / "copy.sqlite";
+  fs::copy_file(File(), copy);
+  PreferenceStore fromCopy(copy);
+  EXPECT_EQ(fromCopy.GetInt("k49"), 49);
+}
+
+TEST_F(PreferenceStoreTest, WritesBlockedByAnotherWriterAreKeptAndSavedLater) {
+  auto store = Open();
+  store->SetInt("Coins", 1);
+  store->SetInt("old", 1);
+  // Another program holds the write lock past the store's patience.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    store->SetInt("Coins", 2);
+    store->DeleteKey("old");
+    EXPECT_TRUE(LoggedErrorContaining(log, "could not write \"Coins\""));
+    EXPECT_TRUE(LoggedErrorContaining(log, "could not write \"old\""));
+  }
+  // The game goes on with the new values.
+  EXPECT_EQ(store->GetInt("Coins"), 2);
+  EXPECT_FALSE(store->HasKey("old"));
+  {
+    LogCapture log;
+    store->Save();  // still locked: nothing lost, an error logged
+    EXPECT_FALSE(log.Entries().empty());
+  }
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  store->Save();
+  store.reset();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("Coins"), 2);
+  EXPECT_FALSE(reopened->HasKey("old"));
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+void MakeForeignDatabase(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
+                         "INSERT INTO users (name) VALUES ('someone');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+void MakeDamagedStore(const fs::path& file) {
+  {
+    PreferenceStore store(file);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+  }
+  // Overwrite the middle of the file, where the table's pages are.
+  std::string bytes = ReadBytes(file);
+  ASSERT_GT(bytes.size(), 20000u);
+  for (size_t i = 8192; i < 16384; ++i) bytes[i] = static_cast<char>(i * 7);
+  WriteBytes(file, bytes);
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFilesAreMovedAsideAndReplaced) {
+  const BrokenCase cases[] = {
+      {"garbage",
+       [](const fs::path& f) {
+         WriteBytes(f, "this is not a database\n" + std::string(3000, '\x5a'));
+       }},
+      {"foreign database", MakeForeignDatabase},
+      {"damaged store", MakeDamagedStore},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder scratch;
+    fs::path file = scratch.path() / "prefs.sqlite";
+    c.make(file);
+    std::string original = ReadBytes(file);
+    LogCapture log;
+    {
+      PreferenceStore store(file);
+      EXPECT_TRUE(store.Persistent());
+      EXPECT_FALSE(store.HasKey("key1"));
+      store.SetInt("fresh", 1);
+    }
+    std::vector<fs::path> aside = MovedAside(scratch.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), original);
+    EXPECT_TRUE(LoggedErrorContaining(log, aside[0].string()));
+    // The replacement is a working store, and it is not moved again.
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("fresh"), 1);
+    EXPECT_EQ(MovedAside(scratch.path()).size(), 1u);
+  }
+}
+
+TEST_F(PreferenceStoreTest, EveryBrokenFileKeepsItsOwnCopy) {
+  // Two failures within the same second must not overwrite the first copy.
+  WriteBytes(File(), "first broken file, padded" + std::string(600, '1'));
+  { PreferenceStore store(File()); }
+  fs::remove(File());
+  WriteBytes(File(), "second broken file, padded" + std::string(600, '2'));
+  { PreferenceStore store(File()); }
+  std::vector<fs::path> aside = MovedAside(folder.path());
+  ASSERT_EQ(aside.size(), 2u);
+  std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_TRUE(contents[0].starts_with("first broken file"));
+  EXPECT_TRUE(contents[1].starts_with("second broken file"));
+}
+
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeCreatedLivesInMemory) {
+  // A file stands where the store's folder should be: nothing can be created,
+  // whoever runs the test.
+  WriteBytes(folder.path() / "blocked", "a file");
+  fs::path file = folder.path() / "blocked" / "prefs.sqlite";
+  LogCapture log;
+  PreferenceStore store(file);
+  EXPECT_FALSE(store.Persistent());
+  EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+  store.SetInt("Coins", 3);
+  store.SetString("name", "Mia");
+  store.Save();
+  EXPECT_EQ(store.GetInt("Coins"), 3);
+  EXPECT_EQ(store.GetString("name"), "Mia");
+  store.DeleteKey("Coins");
+  EXPECT_FALSE(store.HasKey("Coins"));
+  EXPECT_EQ(ReadBytes(folder.path() / "blocked"), "a file");
+}
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeWrittenFallsBackToMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+  fs::path locked = folder.path() / "locked";
+  fs::create_directory(locked);
+  {
+    PreferenceStore store(locked / "prefs.sqlite");
+    store.SetInt("Coins", 7);
+  }
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    // The existing values are still read; new ones stay in memory.
+    LogCapture log;
+    PreferenceStore store(locked / "prefs.sqlite");
+    EXPECT_FALSE(store.Persistent());
+    EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+    EXPECT_EQ(store.GetInt("Coins"), 7);
+    store.SetInt("Coins", 8);
+    EXPECT_EQ(store.GetInt("Coins"), 8);
+  }
+  {
+    LogCapture log;
+    PreferenceStore store(locked / "other.sqlite");
+    EXPECT_FALSE(store.Persistent());
+    EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+    store.SetFloat("Age", 5);
+    EXPECT_EQ(store.GetFloat("Age"), 5.0f);
+  }
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(locked / "other.sqlite"));
+  EXPECT_TRUE(MovedAside(locked).empty());
+  PreferenceStore store(locked / "prefs.sqlite");
+  EXPECT_EQ(store.GetInt("Coins"), 7);
+}
+
+}  // namespace
+}  // namespace hv
