@@ -11,6 +11,11 @@ HV_REGISTER_COMPONENT(Canvas) {
   r.Field("referenceResolution", &Canvas::referenceResolution);
 }
 
+Camera* Canvas::eventCamera() const {
+  if (Camera* cam = renderCamera.get(); cam && cam->isActiveAndEnabled()) return cam;
+  return Camera::Main(world());
+}
+
 Canvas* Canvas::Of(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
     if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;

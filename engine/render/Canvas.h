@@ -16,6 +16,9 @@ class Canvas : public Component {
   /// Reference resolution of the canvas in canvas units.
   Vector2 referenceResolution{1920, 1080};
 
+  /// The camera that maps screen points into this canvas: renderCamera, else the main camera.
+  Camera* eventCamera() const;
+
   /// The nearest enabled canvas on the object or its parents.
   static Canvas* Of(const GameObject* go);
 };

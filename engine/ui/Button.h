@@ -1,0 +1,32 @@
+#pragma once
+// A push button: a click runs its scene-data bindings, then its code listeners.
+
+#include <functional>
+#include <vector>
+
+#include "engine/ui/Selectable.h"
+
+namespace hv {
+
+/// A clickable control. A click is a press and a release over the same button.
+class Button : public Selectable {
+ public:
+  /// Operations bound in scene data, called in order on every click.
+  std::vector<OperationCall> onClick;
+
+  /// Adds a listener called after the bindings; returns an id for RemoveListener.
+  int AddListener(std::function<void()> fn);
+  /// Removes one listener by the id AddListener gave.
+  void RemoveListener(int id);
+  /// Removes every code listener (scene bindings stay).
+  void RemoveAllListeners();
+
+  /// Runs a click: the bindings, then the listeners. Does nothing unless interactable.
+  void Press();
+
+ private:
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace hv
