@@ -34,6 +34,8 @@ struct DrawItem {
   Rect uv{0, 0, 1, 1};  ///< the part of the sprite shown, and the same part of the rectangle
   Color color = Color::white();
   std::vector<DrawVertex> triangles;  ///< when not empty, drawn instead of the rectangle
+  bool clipped = false;               ///< drawn only inside clip (scroll viewports)
+  Rect clip;                          ///< world units
   // Text
   std::string text;
   float fontSize = 0;         ///< letter height in world units

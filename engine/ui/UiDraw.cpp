@@ -1,9 +1,11 @@
 // Adds the shown UI images and texts to the frame's draw list, in world units.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/DrawList.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 
 namespace hv {
@@ -42,6 +44,36 @@ void RadialTriangles(const Image& image, DrawItem& item) {
   }
 }
 
+// The world rectangle of a UI element (axis-aligned; masks are not rotated).
+Rect WorldRectOf(const Transform* t, const RectTransform* rt) {
+  Rect r = rt->rect();
+  Vector3 a = t->TransformPoint({r.x, r.y, 0});
+  Vector3 b = t->TransformPoint({r.x + r.width, r.y + r.height, 0});
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+// Intersects the rectangles of every enabled mask above the element; false when there is none.
+bool ClipOf(const GameObject* go, Rect& clip) {
+  bool any = false;
+  for (const Transform* t = go->transform()->parent(); t; t = t->parent()) {
+    auto* mask = t->gameObject()->GetComponent<RectMask2D>();
+    auto* rt = t->gameObject()->rectTransform();
+    if (!mask || !mask->enabled() || !rt) continue;
+    Rect r = WorldRectOf(t, rt);
+    if (!any) {
+      clip = r;
+      any = true;
+      continue;
+    }
+    float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+    float x1 = std::min(clip.x + clip.width, r.x + r.width);
+    float y1 = std::min(clip.y + clip.height, r.y + r.height);
+    clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return any;
+}
+
 void CollectUi(const World& world, const Rect& view, std::vector<DrawItem>& out) {
   world.ForEachObject(
       [&](GameObject* go) {
@@ -58,6 +90,8 @@ void CollectUi(const World& world, const Rect& view, std::vector<DrawItem>& out)
           item.size = {std::fabs(r.width * s.x), std::fabs(r.height * s.y)};
           item.center = center.xy();
           if (!MayBeVisible(view, item.center, item.size)) continue;
+          item.clipped = ClipOf(go, item.clip);
+          if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
           item.key = DrawKeyOf(go);
           item.source = graphic;
           item.rotation = t->eulerAngles().z;

@@ -54,6 +54,8 @@ void CheckPixels(const std::filesystem::path& png) {
       {"the hidden image is not drawn", 440, 160, background},
       {"the filled left half of the image", 707, 360, {0, 255, 0}},
       {"the unfilled right half of the image", 840, 360, background},
+      {"an image inside its scroll mask", 240, 560, {255, 255, 0}},
+      {"the same image outside its mask is not drawn", 400, 560, background},
   };
   for (const Probe& p : probes) {
     Rgb got = PixelAt(shot, p.x, p.y);

@@ -116,13 +116,30 @@ int SdlRenderer::Draw(const World& world) {
   if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
   Rect view = camera->ViewRect();
   std::vector<DrawItem> items = CollectDrawItems(world, view);
+  bool itemClip = false;  // an item's mask clip is set
   for (const DrawItem& item : items) {
+    if (item.clipped) {
+      // The mask's world rectangle in pixels, within the picture.
+      float sx = viewport.w / view.width, sy = viewport.h / view.height;
+      SDL_Rect clip{viewport.x + static_cast<int>(std::floor((item.clip.x - view.x) * sx)),
+                    viewport.y + static_cast<int>(std::floor(
+                                     (view.y + view.height - item.clip.y - item.clip.height) * sy)),
+                    static_cast<int>(std::ceil(item.clip.width * sx)),
+                    static_cast<int>(std::ceil(item.clip.height * sy))};
+      SDL_Rect shown;
+      if (!SDL_IntersectRect(&clip, &viewport, &shown)) continue;
+      SDL_RenderSetClipRect(renderer_, &shown);
+      itemClip = true;
+    } else if (itemClip) {
+      SDL_RenderSetClipRect(renderer_, letterboxed ? &viewport : nullptr);
+      itemClip = false;
+    }
     if (item.kind == DrawItem::Kind::Text)
       DrawText(item, viewport, view);
     else
       DrawSprite(item, viewport, view);
   }
-  if (letterboxed) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (letterboxed || itemClip) SDL_RenderSetClipRect(renderer_, nullptr);
   // Drop text lines no longer shown, so changing texts do not pile up.
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
