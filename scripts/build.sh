@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (default, asan or tsan).
+# Configures and builds one preset (default, asan or tsan), optionally only some targets:
+#   scripts/build.sh PRESET [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
+shift || true
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build --preset "$preset" -j "$(nproc)" --target "$@"
+else
+  cmake --build --preset "$preset" -j "$(nproc)"
+fi

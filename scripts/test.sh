@@ -10,6 +10,7 @@ ctest --preset default -j "$(nproc)"
 if [ "${1:-}" = "--sanitizers" ]; then
   scripts/build.sh asan
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$(nproc)"
-  scripts/build.sh tsan
+  # Only the threaded tests run under ThreadSanitizer, so only they are built there.
+  scripts/build.sh tsan hv_thread_tests
   ctest --preset tsan -j "$(nproc)"
 fi
