@@ -1,0 +1,97 @@
+// Scenario commands for the primary pointer, in world coordinates:
+//   press X Y | move X Y [SECONDS] | release
+//   press@ PATH | move@ PATH [SECONDS] | tap PATH | drag PATH X Y [SECONDS]
+// and the expectation `expect PATH pressed BOOL` (the object holds the current press).
+
+#include "engine/input/Input.h"
+#include "engine/input/PointerDriver.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/script/ScriptApi.h"
+
+namespace hv {
+
+namespace {
+
+void NeedArgs(const char* command, const Args& a, size_t least, size_t most, const char* usage) {
+  if (a.size() < least || a.size() > most)
+    throw ScriptError(std::string(command) + ": expected " + usage);
+}
+
+// Runs a pointer action, turning a missing camera into a script error.
+template <class Fn>
+void Drive(ScriptContext& ctx, Fn fn) {
+  PointerDriver driver(
+      ctx.world(), ctx.engine().input(), [&ctx](int n) { ctx.Frames(n); }, ctx.FrameTime());
+  try {
+    fn(driver);
+  } catch (const PointerDriverError& e) {
+    throw ScriptError(e.what());
+  }
+}
+
+Vector2 PointAt(const Args& a, size_t i) {
+  return {ParseFloat(a.at(i)), ParseFloat(a.at(i + 1))};
+}
+
+double SecondsAt(const Args& a, size_t i) {
+  if (a.size() <= i) return 0;
+  float s = ParseFloat(a.at(i));
+  if (s < 0) throw ScriptError("expected seconds of at least 0, got '" + a.at(i) + "'");
+  return s;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  RegisterScriptCommand("press", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("press", a, 2, 2, "X Y");
+    Vector2 p = PointAt(a, 0);
+    Drive(ctx, [&](PointerDriver& d) { d.Press(p); });
+  });
+  RegisterScriptCommand("move", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("move", a, 2, 3, "X Y [SECONDS]");
+    Vector2 p = PointAt(a, 0);
+    double s = SecondsAt(a, 2);
+    Drive(ctx, [&](PointerDriver& d) { d.MoveTo(p, s); });
+  });
+  RegisterScriptCommand("release", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("release", a, 0, 0, "no arguments");
+    Drive(ctx, [&](PointerDriver& d) { d.Release(); });
+  });
+  RegisterScriptCommand("press@", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("press@", a, 1, 1, "PATH");
+    GameObject* go = ctx.Object(a[0]);
+    Drive(ctx, [&](PointerDriver& d) { d.Press(PointerDriver::CentreOf(go)); });
+  });
+  RegisterScriptCommand("move@", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("move@", a, 1, 2, "PATH [SECONDS]");
+    GameObject* go = ctx.Object(a[0]);
+    double s = SecondsAt(a, 1);
+    Drive(ctx, [&](PointerDriver& d) { d.MoveTo(PointerDriver::CentreOf(go), s); });
+  });
+  RegisterScriptCommand("tap", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("tap", a, 1, 1, "PATH");
+    GameObject* go = ctx.Object(a[0]);
+    Drive(ctx, [&](PointerDriver& d) { d.Tap(PointerDriver::CentreOf(go)); });
+  });
+  RegisterScriptCommand("drag", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("drag", a, 3, 4, "PATH X Y [SECONDS]");
+    GameObject* go = ctx.Object(a[0]);
+    Vector2 to = PointAt(a, 1);
+    double s = SecondsAt(a, 3);
+    Drive(ctx, [&](PointerDriver& d) { d.Drag(PointerDriver::CentreOf(go), to, s); });
+  });
+  RegisterExpectation("pressed", [](ScriptContext& ctx, GameObject* go, const Args& a) {
+    if (a.size() != 1) throw ScriptError("expect pressed: expected true or false");
+    bool want = ParseBool(a[0]);
+    PointerEvents* events = PointerEvents::Of(ctx.world());
+    GameObject* holder = events ? events->pressedObject() : nullptr;
+    bool got = holder == go;
+    ctx.Expect(
+        want == got, "pressed " + a[0],
+        holder ? "the press on '" + holder->Path() + "'" : std::string("no press on an object"));
+  });
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace hv
