@@ -81,6 +81,14 @@ TEST(PreferenceStoreDurability, KilledWriterLosesNothingItReported) {
     pid_t pid = StartWriter(file, prefix, &fd);
     ASSERT_GT(pid, 0);
     std::string output;
+    // Most kills land while rounds are being written, counted from the first reported round, so
+    // that a slow start (a loaded machine, a sanitizer build) cannot leave nothing to check; every
+    // fourth kill counts from the start and may land while the store is being opened.
+    if (run % 4 != 0) {
+      auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < startBy)
+        ReadUntil(fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(5), output);
+    }
     ReadUntil(fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs(random)),
               output);
     kill(pid, SIGKILL);
