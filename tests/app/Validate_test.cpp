@@ -34,7 +34,11 @@ TEST(Validate, ListsEveryErrorOfBadSceneDataOnceAndFails) {
       "scenes/unknown_field.json: Cam: Camera.zoom: unknown field\n",
       "scenes/unknown_type.json: Thing: Teleporter: unknown component type\n",
       "scenes/wrong_type.json: Cam: Camera.orthographicSize: expected a number\n",
-      "8 errors\n",
+      "scenes/negative_collider.json: Crate: BoxCollider2D.size: must not be negative\n",
+      "scenes/animator_no_clip.json: Volcano: Animator.states[1].clip: state 'Erupt' has no clip\n",
+      "scenes/bad_binding.json: Menu/Play: Button.onClick: element 0: no operation 'Launch' on "
+      "Canvas\n",
+      "11 errors\n",
   };
   for (const char* line : lines) {
     size_t first = out.find(line);
