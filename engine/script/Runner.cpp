@@ -122,11 +122,12 @@ struct FieldTarget {
 };
 
 // "Type.field" on an object.
-FieldTarget FindField(GameObject* go, const std::string& spec) {
-  size_t dot = spec.find('.');
-  if (dot == std::string::npos) throw ScriptError("expected Component.field, got '" + spec + "'");
-  std::string typeName = spec.substr(0, dot);
-  std::string fieldName = spec.substr(dot + 1);
+FieldTarget FindField(GameObject* go, const std::string& typeAndField) {
+  size_t dot = typeAndField.find('.');
+  if (dot == std::string::npos)
+    throw ScriptError("expected Component.field, got '" + typeAndField + "'");
+  std::string typeName = typeAndField.substr(0, dot);
+  std::string fieldName = typeAndField.substr(dot + 1);
   const TypeInfo* type = Registry::Get().Find(typeName);
   if (!type) throw ScriptError("unknown component type '" + typeName + "'");
   const FieldInfo* field = type->FindField(fieldName);
