@@ -133,7 +133,11 @@ void DragAndDropTarvo::DragOrPickUp() {
   Transform* t = held->transform();
   SetLocalZ(t, 1);
   t->SetPosition({p.x + touchOffset.x, p.y + touchOffset.y, 0});
-  if (auto* body = held->GetComponent<Rigidbody2D>()) body->gravityScale = 1;
+  if (auto* body = held->GetComponent<Rigidbody2D>()) {
+    body->gravityScale = 1;
+    // The finger carries it: speed that gravity adds while it is held would throw it on release.
+    body->velocity = {0, 0};
+  }
   if (auto* character = held->GetComponent<CobbleCharacters>()) {
     _tempPlayer = character;
     character->inPanel = false;

@@ -79,6 +79,12 @@ double SecondsAt(const Args& a, size_t i) {
     double s = SecondsAt(a, 3);
     Drive(ctx, [&](PointerDriver& d) { d.Drag(PointerDriver::CentreOf(go), to, s); });
   });
+  // The device's back key (Escape on desktop): one press and release, seen by the next frame.
+  RegisterScriptCommand("key", [](ScriptContext& ctx, const Args& a) {
+    if (a.size() != 1 || a[0] != "escape") throw ScriptError("usage: key escape");
+    ctx.engine().input().FeedKey(KeyCode::Escape);
+    ctx.Frames(1);
+  });
   RegisterExpectation("pressed", [](ScriptContext& ctx, GameObject* go, const Args& a) {
     if (a.size() != 1) throw ScriptError("expect pressed: expected true or false");
     bool want = ParseBool(a[0]);

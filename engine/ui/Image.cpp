@@ -19,6 +19,7 @@ HV_REGISTER_COMPONENT(Image) {
   r.Field("fillOrigin", &Image::fillOrigin);
   r.Field("fillClockwise", &Image::fillClockwise);
   r.Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+  r.Field("preserveAspect", &Image::preserveAspect);
   r.Op("SetNativeSize", &Image::SetNativeSize);
   r.Check([](const Image& i) -> std::string {
     int origins = i.fillMethod == FillMethod::Radial360 ? 4 : 2;

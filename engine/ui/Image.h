@@ -26,6 +26,8 @@ class Image : public Graphic {
   /// Above 0, the pointer hits only where the sprite's alpha is at least this value
   /// (and only inside the filled part).
   float alphaHitTestMinimumThreshold = 0;
+  /// Draws the sprite at its own proportions, as large as fits and centred in the rectangle.
+  bool preserveAspect = false;
 
   /// Drawn part, 0..1.
   float fillAmount() const { return fillAmount_; }

@@ -100,6 +100,14 @@ void CollectUi(const World& world, const Rect& view, std::vector<DrawItem>& out)
             float f = image->fillAmount();
             if (f <= 0) continue;
             item.sprite = image->sprite;
+            if (image->preserveAspect && image->sprite && image->sprite->height > 0 &&
+                item.size.y > 0) {
+              float aspect = static_cast<float>(image->sprite->width) / image->sprite->height;
+              if (item.size.x / item.size.y > aspect)
+                item.size.x = item.size.y * aspect;
+              else
+                item.size.y = item.size.x / aspect;
+            }
             if (f < 1) {
               bool far = image->fillOrigin == 1;
               switch (image->fillMethod) {
