@@ -1,6 +1,8 @@
 // Drawing cost with the software renderer at 1920x1080: the engine's renderer on a
 // scene of 500 alpha-blended 128x128 sprites and 50 texts, beside a bare
-// SDL_RenderCopy loop drawing the same textures in the same program.
+// SDL_RenderCopy loop drawing the same textures in the same program. Argument 0:
+// the sprites blend by their own per-pixel alpha; 1: each is also faded to 80 %
+// (alpha modulation, which SDL's software blitter handles on a much slower path).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -61,7 +63,7 @@ void BM_EngineRenderer(benchmark::State& state) {
                                   (kHeight / 2.0f - r.y - 64) * unitsPerPixel, 0});
     auto* sr = go->AddComponent<hv::SpriteRenderer>();
     sr->sprite = sprite;
-    sr->color.a = 0.8f;
+    sr->color.a = state.range(0) ? 0.8f : 1.0f;
     sr->sortingOrder = i % 7;
   }
   hv::GameObject* canvas = world.CreateObject("Canvas", nullptr, true);
@@ -81,7 +83,7 @@ void BM_EngineRenderer(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                              benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EngineRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareRenderCopy(benchmark::State& state) {
   Offscreen off;
@@ -93,7 +95,7 @@ void BM_BareRenderCopy(benchmark::State& state) {
   SDL_Texture* tex = SDL_CreateTextureFromSurface(off.renderer, s);
   SDL_FreeSurface(s);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(tex, 204);
+  SDL_SetTextureAlphaMod(tex, state.range(0) ? 204 : 255);
   // The same 50 text lines, rendered once as the engine caches them.
   TTF_Init();
   std::string fontFile = (hv::Assets::Get().builtDir() / "fonts" / "ComicNeue-Bold.otf").string();
@@ -122,7 +124,7 @@ void BM_BareRenderCopy(benchmark::State& state) {
   if (font) TTF_CloseFont(font);
   SDL_DestroyTexture(tex);
 }
-BENCHMARK(BM_BareRenderCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRenderCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,31 +14,28 @@ std::vector<std::pair<std::string, DrawCollector>>& Collectors() {
   return collectors;
 }
 
-void CollectSprites(const World& world, const Rect& view, std::vector<DrawItem>& out) {
-  world.ForEachObject(
-      [&](GameObject* go) {
-        for (SpriteRenderer* sr : go->GetComponents<SpriteRenderer>()) {
-          if (!sr->enabled() || !sr->sprite || sr->color.a <= 0) continue;
-          Transform* t = go->transform();
-          Vector3 p = t->position();
-          Vector3 s = t->lossyScale();
-          Vector2 size{sr->sprite->width / sr->sprite->pixelsPerUnit * std::fabs(s.x),
-                       sr->sprite->height / sr->sprite->pixelsPerUnit * std::fabs(s.y)};
-          if (!MayBeVisible(view, p.xy(), size)) continue;
-          DrawItem item;
-          item.key = DrawKeyOf(go);
-          item.source = sr;
-          item.sprite = sr->sprite;
-          item.center = p.xy();
-          item.size = size;
-          item.rotation = t->eulerAngles().z;
-          item.flipX = sr->flipX != (s.x < 0);
-          item.flipY = sr->flipY != (s.y < 0);
-          item.color = sr->color;
-          out.push_back(std::move(item));
-        }
-      },
-      false);
+void CollectSprites(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
+  for (const auto& owned : go->components()) {
+    auto* sr = dynamic_cast<SpriteRenderer*>(owned.get());
+    if (!sr || !sr->enabled() || !sr->sprite || sr->color.a <= 0) continue;
+    Transform* t = go->transform();
+    Vector3 p = t->position();
+    Vector3 s = t->lossyScale();
+    Vector2 size{sr->sprite->width / sr->sprite->pixelsPerUnit * std::fabs(s.x),
+                 sr->sprite->height / sr->sprite->pixelsPerUnit * std::fabs(s.y)};
+    if (!MayBeVisible(view, p.xy(), size)) continue;
+    DrawItem item;
+    item.sortingOrder = sr->sortingOrder;
+    item.source = sr;
+    item.sprite = sr->sprite;
+    item.center = p.xy();
+    item.size = size;
+    item.rotation = t->eulerAngles().z;
+    item.flipX = sr->flipX != (s.x < 0);
+    item.flipY = sr->flipY != (s.y < 0);
+    item.color = sr->color;
+    out.push_back(std::move(item));
+  }
 }
 
 [[maybe_unused]] const bool kSprites = RegisterDrawCollector("sprites", CollectSprites);
@@ -58,10 +55,21 @@ bool MayBeVisible(const Rect& view, Vector2 center, Vector2 size) {
 
 std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
   std::vector<DrawItem> items;
-  for (const auto& [name, collect] : Collectors()) collect(world, view, items);
-  // Back to front; equal keys keep their collection order.
-  std::stable_sort(items.begin(), items.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return DrawnInFront(b.key, a.key); });
+  int sequence = 0;
+  const auto& collectors = Collectors();
+  world.ForEachObject(
+      [&](GameObject* go) {
+        size_t first = items.size();
+        for (const auto& [name, collect] : collectors) collect(go, view, items);
+        for (size_t i = first; i < items.size(); ++i) items[i].sequence = sequence;
+        ++sequence;
+      },
+      false);
+  // Back to front; items of one object keep their collection order.
+  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.sequence < b.sequence;
+  });
   return items;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // What a frame shows, as a flat list a backend can draw without knowing the
 // components behind it. Each drawable kind (sprites here, UI graphics in
-// engine/ui, particles in engine/anim) registers a collector that adds its
-// items; the list is sorted back to front by draw order.
+// engine/ui, particles in engine/anim) registers a collector that adds the
+// items of one object; the objects are visited once, depth-first in sibling
+// order, and the list is sorted back to front: sorting order first, then that
+// visiting order (the same draw order as DrawOrder.h, without its cost).
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
-#include "engine/render/DrawOrder.h"
+#include "engine/core/World.h"
 
 namespace hv {
 
@@ -23,7 +25,8 @@ struct DrawVertex {
 struct DrawItem {
   enum class Kind { Sprite, Text };
   Kind kind = Kind::Sprite;
-  DrawKey key;
+  int sortingOrder = 0;  ///< a sprite renderer's own, a UI element's canvas's
+  int sequence = 0;      ///< the object's place in the hierarchy walk (set by CollectDrawItems)
   const Component* source = nullptr;  ///< the component that made it
   SpritePtr sprite;                   ///< null: a solid rectangle in color
   Vector2 center;                     ///< centre of the full (unfilled) rectangle
@@ -43,8 +46,8 @@ struct DrawItem {
   int verticalAlignment = 0;  ///< -1 bottom, 0 middle, 1 top
 };
 
-/// Adds the items of one kind of drawable, culling what lies outside view.
-using DrawCollector = std::function<void(const World&, const Rect& view, std::vector<DrawItem>&)>;
+/// Adds the items of one kind of drawable on one active object, culling what lies outside view.
+using DrawCollector = std::function<void(GameObject* go, const Rect& view, std::vector<DrawItem>&)>;
 
 /// Registers a collector (at static-initialisation time, next to the drawable's code).
 bool RegisterDrawCollector(const char* name, DrawCollector collector);

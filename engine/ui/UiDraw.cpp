@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Canvas.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
@@ -74,68 +75,64 @@ bool ClipOf(const GameObject* go, Rect& clip) {
   return any;
 }
 
-void CollectUi(const World& world, const Rect& view, std::vector<DrawItem>& out) {
-  world.ForEachObject(
-      [&](GameObject* go) {
-        for (const auto& owned : go->components()) {
-          auto* graphic = dynamic_cast<Graphic*>(owned.get());
-          if (!graphic || !graphic->shown() || graphic->color.a <= 0) continue;
-          RectTransform* rt = go->rectTransform();
-          if (!rt) continue;
-          Transform* t = go->transform();
-          Rect r = rt->rect();
-          Vector3 center = t->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
-          Vector3 s = t->lossyScale();
-          DrawItem item;
-          item.size = {std::fabs(r.width * s.x), std::fabs(r.height * s.y)};
-          item.center = center.xy();
-          if (!MayBeVisible(view, item.center, item.size)) continue;
-          item.clipped = ClipOf(go, item.clip);
-          if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
-          item.key = DrawKeyOf(go);
-          item.source = graphic;
-          item.rotation = t->eulerAngles().z;
-          item.color = graphic->color;
-          if (auto* image = dynamic_cast<Image*>(graphic)) {
-            float f = image->fillAmount();
-            if (f <= 0) continue;
-            item.sprite = image->sprite;
-            if (image->preserveAspect && image->sprite && image->sprite->height > 0 &&
-                item.size.y > 0) {
-              float aspect = static_cast<float>(image->sprite->width) / image->sprite->height;
-              if (item.size.x / item.size.y > aspect)
-                item.size.x = item.size.y * aspect;
-              else
-                item.size.y = item.size.x / aspect;
-            }
-            if (f < 1) {
-              bool far = image->fillOrigin == 1;
-              switch (image->fillMethod) {
-                case FillMethod::Horizontal:
-                  item.uv = {far ? 1 - f : 0, 0, f, 1};
-                  break;
-                case FillMethod::Vertical:
-                  item.uv = {0, far ? 1 - f : 0, 1, f};
-                  break;
-                case FillMethod::Radial360:
-                  RadialTriangles(*image, item);
-                  break;
-              }
-            }
-          } else if (auto* text = dynamic_cast<Text*>(graphic)) {
-            item.kind = DrawItem::Kind::Text;
-            item.text = text->text;
-            item.fontSize = text->fontSize * std::fabs(s.y);
-            int a = static_cast<int>(text->alignment);
-            item.alignment = a % 3 - 1;
-            item.verticalAlignment = 1 - a / 3;
-          } else {
-            continue;
-          }
-          out.push_back(std::move(item));
+void CollectUi(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
+  for (const auto& owned : go->components()) {
+    auto* graphic = dynamic_cast<Graphic*>(owned.get());
+    if (!graphic || !graphic->shown() || graphic->color.a <= 0) continue;
+    RectTransform* rt = go->rectTransform();
+    if (!rt) continue;
+    Transform* t = go->transform();
+    Rect r = rt->rect();
+    Vector3 center = t->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+    Vector3 s = t->lossyScale();
+    DrawItem item;
+    item.size = {std::fabs(r.width * s.x), std::fabs(r.height * s.y)};
+    item.center = center.xy();
+    if (!MayBeVisible(view, item.center, item.size)) continue;
+    item.clipped = ClipOf(go, item.clip);
+    if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
+    Canvas* canvas = Canvas::Of(go);
+    item.sortingOrder = canvas ? canvas->sortingOrder : 0;
+    item.source = graphic;
+    item.rotation = t->eulerAngles().z;
+    item.color = graphic->color;
+    if (auto* image = dynamic_cast<Image*>(graphic)) {
+      float f = image->fillAmount();
+      if (f <= 0) continue;
+      item.sprite = image->sprite;
+      if (image->preserveAspect && image->sprite && image->sprite->height > 0 && item.size.y > 0) {
+        float aspect = static_cast<float>(image->sprite->width) / image->sprite->height;
+        if (item.size.x / item.size.y > aspect)
+          item.size.x = item.size.y * aspect;
+        else
+          item.size.y = item.size.x / aspect;
+      }
+      if (f < 1) {
+        bool far = image->fillOrigin == 1;
+        switch (image->fillMethod) {
+          case FillMethod::Horizontal:
+            item.uv = {far ? 1 - f : 0, 0, f, 1};
+            break;
+          case FillMethod::Vertical:
+            item.uv = {0, far ? 1 - f : 0, 1, f};
+            break;
+          case FillMethod::Radial360:
+            RadialTriangles(*image, item);
+            break;
         }
-      },
-      false);
+      }
+    } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+      item.kind = DrawItem::Kind::Text;
+      item.text = text->text;
+      item.fontSize = text->fontSize * std::fabs(s.y);
+      int a = static_cast<int>(text->alignment);
+      item.alignment = a % 3 - 1;
+      item.verticalAlignment = 1 - a / 3;
+    } else {
+      continue;
+    }
+    out.push_back(std::move(item));
+  }
 }
 
 [[maybe_unused]] const bool kUi = RegisterDrawCollector("ui", CollectUi);

@@ -201,7 +201,11 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   SDL_SetTextureAlphaMod(texture, Byte(c.a));
   int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
   if (std::fabs(item.rotation) < 0.01f && flip == 0) {
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    // Whole pixels: crisper edges, and a picture drawn at its own size takes the software
+    // renderer's unscaled (much faster) path instead of a scaled one for a stray fraction.
+    float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    SDL_FRect snapped{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    SDL_RenderCopyF(renderer_, texture, &src, &snapped);
     return;
   }
   // Rotate about the full rectangle's centre, even when only part of it is shown.
@@ -218,12 +222,23 @@ void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect&
   if (pixelSize < 2) return;
   TTF_Font* font = FontOf(pixelSize);
   if (!font) return;
-  auto key = std::make_tuple(item.text, pixelSize);
+  // Text is rendered in its colour: colour modulation would put every line on the software
+  // renderer's slow path.
+  const Color& c = item.color;
+  SDL_Color ink{Byte(c.r), Byte(c.g), Byte(c.b), 255};
+  int inkKey = (ink.r << 16) | (ink.g << 8) | ink.b;
+  auto key = std::make_tuple(item.text, pixelSize, inkKey);
   TextTexture& tt = texts_[key];
   if (!tt.texture) {
     int wrap = std::max(1, static_cast<int>(item.size.x * sx));
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), {255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrap));
+    int lineWidth = 0, lineHeight = 0;
+    bool oneLine = item.text.find('\n') == std::string::npos &&
+                   TTF_SizeUTF8(font, item.text.c_str(), &lineWidth, &lineHeight) == 0 &&
+                   lineWidth <= wrap;
+    // A line that fits is rendered just as wide as it is; wrapped text may take the whole width.
+    SDL_Surface* s = oneLine ? TTF_RenderUTF8_Blended(font, item.text.c_str(), ink)
+                             : TTF_RenderUTF8_Blended_Wrapped(font, item.text.c_str(), ink,
+                                                              static_cast<Uint32>(wrap));
     if (!s) {
       texts_.erase(key);
       return;
@@ -249,10 +264,9 @@ void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect&
   float y = item.verticalAlignment > 0   ? cy - boxH / 2
             : item.verticalAlignment < 0 ? cy + boxH / 2 - tt.height
                                          : cy - tt.height / 2.0f;
-  const Color& c = item.color;
-  SDL_SetTextureColorMod(tt.texture, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(tt.texture, Byte(c.a));
-  SDL_FRect dst{x, y, static_cast<float>(tt.width), static_cast<float>(tt.height)};
+  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tt.width),
+                static_cast<float>(tt.height)};
   SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
 }
 

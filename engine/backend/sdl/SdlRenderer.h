@@ -53,7 +53,7 @@ class SdlRenderer {
     int height = 0;
     long lastUsed = 0;
   };
-  std::map<std::tuple<std::string, int>, TextTexture> texts_;
+  std::map<std::tuple<std::string, int, int>, TextTexture> texts_;  // text, size, colour
   std::map<int, TTF_Font*> fonts_;
   std::filesystem::path fontFile_;
   long frame_ = 0;
