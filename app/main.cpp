@@ -8,6 +8,8 @@
 // Exit codes: 0 fine; 1 a scenario expectation failed or scene data has errors; 2 a bad
 // command line, script or scene; 3 no window could be opened.
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,8 @@ struct CommandLine {
   std::string scene;
   std::string assets;
   int frames = 600;
+  bool framesGiven = false;
+  bool printPeakMemory = false;
   std::string outputDir;
   int screenWidth = 1920;
   int screenHeight = 1080;
@@ -65,6 +69,8 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
         cl.validate = true;
       } else if (a == "--headless") {
         cl.headless = true;
+      } else if (a == "--print-peak-memory") {
+        cl.printPeakMemory = true;
       } else if (a == "--verbose") {
         cl.verbose = true;
       } else if (a == "--script") {
@@ -102,6 +108,7 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
       } else if (a == "--frames") {
         if (!value(v)) return false;
         cl.frames = std::stoi(v);
+        cl.framesGiven = true;
       } else if (a == "--frame-time") {
         if (!value(v)) return false;
         cl.options.frameTime = std::stod(v);
@@ -154,7 +161,7 @@ int Play(hv::Engine& engine, const CommandLine& cl, hv::SdlWindow* window) {
     for (const auto& e : errors) std::cerr << e << "\n";
     return hv::kScenarioBroken;
   }
-  if (window) return window->Run();
+  if (window) return window->Run(cl.framesGiven ? cl.frames : 0);
   for (int i = 0; i < cl.frames; ++i) engine.Frame(engine.options().frameTime);
   std::cout << "Played " << cl.frames << " frames; now in scene "
             << engine.scenes().activeSceneName() << ".\n";
@@ -163,12 +170,20 @@ int Play(hv::Engine& engine, const CommandLine& cl, hv::SdlWindow* window) {
 
 }  // namespace
 
+// Writes the process's peak resident memory, for the memory benchmark.
+void PrintPeakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::cout << "Peak memory: " << usage.ru_maxrss << " kB\n";
+}
+
 int main(int argc, char** argv) {
   CommandLine cl;
   if (!Parse(argc, argv, cl)) {
     Usage(std::cerr);
     return 2;
   }
+  if (cl.printPeakMemory) std::atexit(PrintPeakMemory);
   hv::AddConsoleSink(cl.verbose ? hv::LogLevel::Info : hv::LogLevel::Warning);
   if (cl.validate) return Validate(cl);
   if (!cl.headless) {

@@ -1,13 +1,12 @@
 // The busiest real scene: the scene of the build order with the most objects,
 // played frame by frame with drawing (software renderer, 1920x1080 offscreen),
-// and the game's peak resident memory while it plays that scene headless.
+// and the game's peak resident memory while it plays that scene.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Engine.h"
@@ -39,7 +38,8 @@ void BM_BusiestSceneFrame(benchmark::State& state) {
   std::vector<std::string> errors;
   if (scene.empty() || !engine.scenes().LoadNow(scene, errors))
     return state.SkipWithError("no scene could be loaded");
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   {
     hv::SdlRenderer drawer(renderer);
@@ -61,32 +61,43 @@ void BM_BusiestSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestSceneFrame)->Unit(benchmark::kMillisecond);
 
-// Runs the game headless on the busiest scene for ten seconds of frames and reads its peak
-// resident memory from the kernel.
+// Runs a command line of the game and reads the peak resident memory it reports at exit.
+long PeakMemoryKb(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[256];
+  long kb = -1;
+  while (fgets(line, sizeof line, pipe))
+    if (std::sscanf(line, "Peak memory: %ld kB", &kb) == 1) break;
+  while (fgets(line, sizeof line, pipe)) {
+  }
+  return pclose(pipe) == 0 ? kb : -1;
+}
+
+// The game playing the busiest scene for 600 frames: headless, and in a window on a virtual
+// display with the software renderer (when xvfb-run is there).
 void BM_GamePeakMemory(benchmark::State& state) {
   hv::Engine engine(hv::Engine::Options{});
   size_t objects = 0;
   std::string scene = BusiestScene(engine, objects);
   if (scene.empty()) return state.SkipWithError("no scene could be loaded");
-  long peakKb = 0;
-  for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      execl(HV_HARROWVALE, "harrowvale", "--headless", "--scene", scene.c_str(), "--frames",
-            "600", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      return state.SkipWithError("the game did not run the scene");
-    peakKb = usage.ru_maxrss;
-  }
-  state.SetLabel(scene);
-  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+  bool window = state.range(0) == 1;
+  if (window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    return state.SkipWithError("xvfb-run is not installed");
+  std::string game =
+      std::string(HV_HARROWVALE) + " --print-peak-memory --scene '" + scene + "' --frames 600";
+  std::string command =
+      window ? "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
+               "1920x1080x24' " +
+                   game + " --window 1920x1080 2>/dev/null"
+             : game + " --headless 2>/dev/null";
+  long kb = -1;
+  for (auto _ : state) kb = PeakMemoryKb(command);
+  if (kb < 0) return state.SkipWithError("the game did not run the scene");
+  state.SetLabel(scene + (window ? " (window)" : " (headless)"));
+  state.counters["peak_MB"] = static_cast<double>(kb) / 1024.0;
 }
-BENCHMARK(BM_GamePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GamePeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

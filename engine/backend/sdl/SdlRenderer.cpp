@@ -49,37 +49,79 @@ SDL_Rect GameViewport(int w, int h) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
   if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
   fontFile_ = FindFont();
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [name, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [name, p] : textures_) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    if (p.surface) SDL_FreeSurface(p.surface);
+  }
+  for (auto& [key, r] : resized_) SDL_DestroyTexture(r.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
-SDL_Texture* SdlRenderer::TextureOf(const Sprite& sprite) {
+SdlRenderer::Picture& SdlRenderer::PictureOf(const Sprite& sprite) {
   auto it = textures_.find(sprite.name);
   if (it != textures_.end()) return it->second;
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path png = Assets::Get().builtDir() / "art" / (sprite.name + ".png");
   fs::path svg = Assets::Get().sourceDir() / "art" / (sprite.name + ".svg");
-  SDL_Surface* surface = nullptr;
-  if (fs::exists(png, ec)) surface = IMG_Load(png.c_str());
-  if (!surface && fs::exists(svg, ec)) surface = IMG_Load(svg.c_str());
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* loaded = nullptr;
+  if (fs::exists(png, ec)) loaded = IMG_Load(png.c_str());
+  if (!loaded && fs::exists(svg, ec)) loaded = IMG_Load(svg.c_str());
+  Picture picture;
+  // In the software renderer's own pixel format its blitter takes its fast paths.
+  SDL_Surface* surface =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
   if (surface) {
-    texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
+    picture.opaque = true;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h && picture.opaque; ++y) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(
+          static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x)
+        if ((row[x] >> 24) != 0xff) {
+          picture.opaque = false;
+          break;
+        }
+    }
+    SDL_UnlockSurface(surface);
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (software_)
+      picture.surface = surface;
+    else
+      SDL_FreeSurface(surface);
   }
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (picture.texture) {
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
   } else if (!sprite.name.empty()) {
     LogWarning("Cannot load the picture of sprite '" + sprite.name + "': " + SDL_GetError());
   }
-  textures_[sprite.name] = texture;
-  return texture;
+  return textures_[sprite.name] = picture;
+}
+
+SDL_Texture* SdlRenderer::ResizedTexture(const Sprite& sprite, Picture& picture,
+                                         const SDL_Rect& src, int w, int h) {
+  auto key = std::make_tuple(sprite.name, src.x, src.y, src.w, src.h, w, h);
+  Resized& r = resized_[key];
+  bool steady = r.lastUsed == frame_ - 1 || r.lastUsed == frame_;
+  r.lastUsed = frame_;
+  if (r.texture) return r.texture;
+  // A size seen in one frame only (a tween, an animation) is blitted scaled instead.
+  if (!steady) return picture.texture;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect from = src;
+  if (out && SDL_SoftStretchLinear(picture.surface, &from, out, nullptr) == 0) {
+    r.texture = SDL_CreateTextureFromSurface(renderer_, out);
+    if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+  }
+  if (out) SDL_FreeSurface(out);
+  return r.texture ? r.texture : picture.texture;
 }
 
 TTF_Font* SdlRenderer::FontOf(int pixelSize) {
@@ -140,7 +182,16 @@ int SdlRenderer::Draw(const World& world) {
       DrawSprite(item, viewport, view);
   }
   if (letterboxed || itemClip) SDL_RenderSetClipRect(renderer_, nullptr);
-  // Drop text lines no longer shown, so changing texts do not pile up.
+  // Drop resized pictures and text lines no longer shown, so changing sizes and texts (tweens,
+  // counters) do not pile up.
+  for (auto it = resized_.begin(); it != resized_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = resized_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -158,7 +209,8 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   auto toScreen = [&](Vector2 p) {
     return SDL_FPoint{vp.x + (p.x - view.x) * sx, vp.y + (view.y + view.height - p.y) * sy};
   };
-  SDL_Texture* texture = item.sprite ? TextureOf(*item.sprite) : nullptr;
+  Picture* picture = item.sprite ? &PictureOf(*item.sprite) : nullptr;
+  SDL_Texture* texture = picture ? picture->texture : nullptr;
   const Color& c = item.color;
 
   if (!item.triangles.empty()) {
@@ -197,17 +249,29 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
                static_cast<int>(std::lround(uv.width * tw)),
                static_cast<int>(std::lround(uv.height * th))};
   if (src.w <= 0 || src.h <= 0) return;
-  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(texture, Byte(c.a));
   int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
   if (std::fabs(item.rotation) < 0.01f && flip == 0) {
     // Whole pixels: crisper edges, and a picture drawn at its own size takes the software
     // renderer's unscaled (much faster) path instead of a scaled one for a stray fraction.
     float x0 = std::round(dst.x), y0 = std::round(dst.y);
     SDL_FRect snapped{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-    SDL_RenderCopyF(renderer_, texture, &src, &snapped);
+    int w = static_cast<int>(snapped.w), h = static_cast<int>(snapped.h);
+    const SDL_Rect* from = &src;
+    if (software_ && picture->surface && (w != src.w || h != src.h) && w > 0 && h > 0 &&
+        w <= 4096 && h <= 4096) {
+      texture = ResizedTexture(*item.sprite, *picture, src, w, h);
+      if (texture != picture->texture) from = nullptr;
+    }
+    SDL_SetTextureBlendMode(texture,
+                            picture->opaque && c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(texture, Byte(c.a));
+    SDL_RenderCopyF(renderer_, texture, from, &snapped);
     return;
   }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
   // Rotate about the full rectangle's centre, even when only part of it is shown.
   SDL_FPoint pivot{center.x - dst.x, center.y - dst.y};
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, -item.rotation, &pivot,

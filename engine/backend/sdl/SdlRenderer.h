@@ -37,16 +37,32 @@ class SdlRenderer {
 
   SDL_Renderer* renderer() const { return renderer_; }
   /// Textures loaded so far (sprites and text lines).
-  size_t CachedTextures() const { return textures_.size() + texts_.size(); }
+  size_t CachedTextures() const { return textures_.size() + texts_.size() + resized_.size(); }
 
  private:
-  SDL_Texture* TextureOf(const Sprite& sprite);
+  /// A loaded picture; the pixels stay in memory with the software renderer, for resizing.
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;  ///< no pixel lets anything through: drawn without blending
+  };
+  Picture& PictureOf(const Sprite& sprite);
+  SDL_Texture* ResizedTexture(const Sprite& sprite, Picture& picture, const SDL_Rect& src, int w,
+                              int h);
   TTF_Font* FontOf(int pixelSize);
   void DrawSprite(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
   void DrawText(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
 
   SDL_Renderer* renderer_;
-  std::map<std::string, SDL_Texture*> textures_;
+  std::map<std::string, Picture> textures_;
+  // Pictures drawn at another size than their own, resized once (smoothly) for the software
+  // renderer, whose scaled blits are slow and blocky: sprite, source rectangle, size.
+  struct Resized {
+    SDL_Texture* texture = nullptr;
+    long lastUsed = 0;
+  };
+  std::map<std::tuple<std::string, int, int, int, int, int, int>, Resized> resized_;
+  bool software_ = false;
   struct TextTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;

@@ -158,12 +158,13 @@ bool SdlWindow::CaptureFrame(const std::filesystem::path& file, std::string& err
   return ok;
 }
 
-int SdlWindow::Run() {
+int SdlWindow::Run(int maxFrames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   const auto frame = std::chrono::microseconds(16667);
   engine_.afterFrame = nullptr;  // the loop below pumps and draws itself
-  while (PumpEvents() && !Application::quitRequested()) {
+  for (int played = 0; PumpEvents() && !Application::quitRequested(); ++played) {
+    if (maxFrames > 0 && played >= maxFrames) break;
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;

@@ -39,8 +39,8 @@ class SdlWindow : public FrameCapture {
   bool PumpEvents();
   /// Draws the world and shows it.
   void Present();
-  /// Plays until the window is closed: frames at the display's pace.
-  int Run();
+  /// Plays until the window is closed (or maxFrames frames, when above 0) at the display's pace.
+  int Run(int maxFrames = 0);
   bool CaptureFrame(const std::filesystem::path& file, std::string& error) override;
   bool closed() const { return closed_; }
   /// Name of the SDL render driver in use.
