@@ -191,7 +191,10 @@ int main(int argc, char** argv) {
     hv::Engine engine(cl.options);
     hv::SdlWindow window(engine, cl.window);
     std::string error;
-    if (window.Open(error)) return Play(engine, cl, &window);
+    if (window.Open(error)) {
+      engine.handOver = [&] { window.Run(cl.framesGiven ? cl.frames : 0); };
+      return Play(engine, cl, &window);
+    }
     std::cerr << "harrowvale: no window (" << error << "); use --headless to play without one.\n";
     return 3;
   }

@@ -58,6 +58,9 @@ class Engine {
   void Frame(double realDelta);
   /// Called after every frame; the window backend draws, presents and reads events in it.
   std::function<void()> afterFrame;
+  /// Hands the game over to the player until they close it (the window sets it; headless it is
+  /// empty and a script's `play` does nothing).
+  std::function<void()> handOver;
 
   /// Source and build asset folders of this checkout.
   static std::filesystem::path DefaultAssetSource();

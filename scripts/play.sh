@@ -7,11 +7,12 @@ scripts/setup.sh
 scripts/build.sh default
 data=${HV_DATA_DIR:-$HOME/.local/share/harrowvale}
 mkdir -p "$data"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/default/harrowvale --data-dir "$data" "$@"
-fi
 shots=build/default/screenshots
 mkdir -p "$shots"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  # The demo tour in the window, then the game is the player's.
+  exec build/default/harrowvale --script assets/demo.hvs --data-dir "$data" --output-dir "$shots" "$@"
+fi
 echo "No display found: playing the demo scenario headless."
 build/default/harrowvale --headless --verbose --script assets/demo.hvs --data-dir "$data" \
   --output-dir "$shots" "$@"

@@ -279,6 +279,9 @@ class Runner : public ScriptContext {
         prefs.SetFloat(a[0], v.get<float>());
       else
         prefs.SetString(a[0], a[1]);
+    } else if (cmd == "play") {
+      // In the window, the player takes over here; headless there is nobody to hand over to.
+      if (engine_.handOver) engine_.handOver();
     } else if (cmd == "log") {
       // Writes a marker into the log, handy when reading a failed run.
       Need(a, 1, "log \"TEXT\"");

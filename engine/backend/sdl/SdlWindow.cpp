@@ -18,6 +18,7 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), o
 
 SdlWindow::~SdlWindow() {
   engine_.afterFrame = nullptr;
+  engine_.handOver = nullptr;
   engine_.world().Provide<FrameCapture>(nullptr);
   if (auto* audio = engine_.world().Get<AudioModule>(); audio && audio_)
     audio->SetOutput(std::make_shared<HeadlessAudioOutput>());
@@ -64,10 +65,16 @@ bool SdlWindow::Open(std::string& error) {
     if (audio_) module->SetOutput(audio_);
   }
   engine_.world().Provide<FrameCapture>(this);
-  engine_.afterFrame = [this] {
+  // Scripts played in the window run at the display's pace, so a watcher sees what happens.
+  engine_.afterFrame = [this, last = std::chrono::steady_clock::now()]() mutable {
     PumpEvents();
     Present();
+    auto next = last + std::chrono::microseconds(16667);
+    auto now = std::chrono::steady_clock::now();
+    if (next > now && !closed_) std::this_thread::sleep_until(next);
+    last = std::max(now, next);
   };
+  engine_.handOver = [this] { Run(); };  // main() may replace it with a bounded run
   UpdateScreen();
   Log("Window open with the " + driverName() + " renderer");
   return true;
