@@ -57,12 +57,15 @@ Vector3 Quaternion::EulerAngles() const {
   float ex, ey, ez;
   if (std::fabs(sinX) > 0.99999f) {
     ex = std::copysign(90.0f, sinX);
-    ey = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRad2Deg;
+    ey = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) *
+         kRad2Deg;
     ez = 0;
   } else {
     ex = std::asin(sinX) * kRad2Deg;
-    ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
-    ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRad2Deg;
+    ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) *
+         kRad2Deg;
+    ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) *
+         kRad2Deg;
   }
   return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
@@ -97,7 +100,8 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+          m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
           m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
@@ -109,7 +113,16 @@ Matrix4x4 Matrix4x4::Inverse() const {
               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
   Matrix4x4 r;
   if (det == 0) {
-    // A zero scale has no inverse; map everything to the origin rather than produce NaNs.
+    // Flattened in z only (a z scale of 0, common in 2D scene data): the plane still maps one to
+    // one, so invert it and leave z alone.
+    bool flatZ = a[0][2] == 0 && a[1][2] == 0 && a[2][0] == 0 && a[2][1] == 0 && a[2][2] == 0 &&
+                 a[0][0] * a[1][1] - a[0][1] * a[1][0] != 0;
+    if (flatZ) {
+      Matrix4x4 f = *this;
+      f.m[2][2] = 1;
+      return f.Inverse();
+    }
+    // Any other zero scale has no inverse; map everything to the origin rather than produce NaNs.
     for (auto& row : r.m)
       for (float& v : row) v = 0;
     r.m[3][3] = 1;
@@ -138,7 +151,9 @@ float Mathf::DeltaAngle(float current, float target) {
   return d;
 }
 
-std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+std::ostream& operator<<(std::ostream& os, Vector2 v) {
+  return os << "(" << v.x << ", " << v.y << ")";
+}
 std::ostream& operator<<(std::ostream& os, Vector3 v) {
   return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
 }

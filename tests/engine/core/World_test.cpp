@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/support/TestComponents.h"
@@ -320,6 +322,22 @@ TEST_F(WorldTest, ReparentingKeepsOrMovesTheWorldPose) {
   EXPECT_NEAR(kept->transform()->localPosition().x, -4.5f, 1e-5);
   EXPECT_NEAR(moved->transform()->position().x, 12, 1e-5);
   EXPECT_NEAR(moved->transform()->lossyScale().x, 2, 1e-5);
+}
+
+TEST_F(WorldTest, FlatZScaleStillMapsThePlaneBothWays) {
+  // Scene data often scales 2D objects to (x, y, 0); points in their plane must map back.
+  GameObject* go = world.CreateObject("Button");
+  go->transform()->SetPosition({3, 2, 0});
+  go->transform()->SetLocalScale({0.5f, 0.5f, 0});
+  go->transform()->SetLocalEulerAngles({0, 0, 30});
+  Vector3 world_point = go->transform()->TransformPoint({4, -2, 0});
+  Vector3 back = go->transform()->InverseTransformPoint(world_point);
+  EXPECT_NEAR(back.x, 4, 1e-4);
+  EXPECT_NEAR(back.y, -2, 1e-4);
+  // Squashed to nothing in x as well: no inverse, and no NaNs either.
+  go->transform()->SetLocalScale({0, 0.5f, 0});
+  Vector3 none = go->transform()->InverseTransformPoint({1, 1, 0});
+  EXPECT_FALSE(std::isnan(none.x) || std::isnan(none.y));
 }
 
 }  // namespace
