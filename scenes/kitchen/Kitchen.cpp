@@ -1,5 +1,6 @@
 #include "scenes/kitchen/Kitchen.h"
 
+#include <cmath>
 #include <exception>
 
 #include "characters/DragAndDropTarvo.h"
@@ -42,6 +43,12 @@ void SetButtonEnabled(GameObject* go, bool enabled) {
 
 void SetAlpha(Image* image, float alpha) {
   image->color = {1, 1, 1, alpha};
+}
+
+// Steps the water level by a tenth, kept on whole tenths so that ten steps up and ten
+// steps down meet 1 and 0 exactly instead of drifting past them.
+float StepLevel(float level, int tenths) {
+  return std::round(level * 10.0f + static_cast<float>(tenths)) / 10.0f;
 }
 
 }  // namespace
@@ -160,13 +167,13 @@ void Kitchen::SinkController(int _IsOn) {
 
 Sequence Kitchen::WaterFallStart() {
   while (_Start && SinkWater->color.a < 1) {
-    waterLayerColor += 0.1f;
+    waterLayerColor = StepLevel(waterLayerColor, 1);
     co_await WaitForSeconds(0.1);
     SetAlpha(SinkWater.get(), waterLayerColor);
     SetAlpha(Bubbles.get(), waterLayerColor);
   }
   while (_Stop && SinkWater->color.a > 0) {
-    waterLayerColor -= 0.1f;
+    waterLayerColor = StepLevel(waterLayerColor, -1);
     co_await WaitForSeconds(0.1);
     SetAlpha(SinkWater.get(), waterLayerColor);
     SetAlpha(Bubbles.get(), waterLayerColor);
