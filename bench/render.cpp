@@ -80,8 +80,8 @@ void BM_EngineRenderer(benchmark::State& state) {
   int drawn = 0;
   for (auto _ : state) drawn = drawer.Draw(world);
   state.counters["items"] = drawn;
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EngineRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -89,7 +89,8 @@ void BM_BareRenderCopy(benchmark::State& state) {
   Offscreen off;
   if (!off.renderer) return state.SkipWithError(SDL_GetError());
   hv::Engine engine(hv::Engine::Options{});  // sets up the asset folders
-  std::string png = (hv::Assets::Get().builtDir() / "art" / (std::string(kSprite) + ".png")).string();
+  std::string png =
+      (hv::Assets::Get().builtDir() / "art" / (std::string(kSprite) + ".png")).string();
   SDL_Surface* s = IMG_Load(png.c_str());
   if (!s) return state.SkipWithError("the test sprite is not built");
   SDL_Texture* tex = SDL_CreateTextureFromSurface(off.renderer, s);
@@ -105,8 +106,9 @@ void BM_BareRenderCopy(benchmark::State& state) {
     std::string line = "Label " + std::to_string(i);
     SDL_Surface* ts = TTF_RenderUTF8_Blended(font, line.c_str(), {50, 50, 50, 255});
     SDL_Texture* tt = SDL_CreateTextureFromSurface(off.renderer, ts);
-    texts.push_back({tt, {100.0f + (i % 10) * 170, 100.0f + (i / 10) * 200,
-                          static_cast<float>(ts->w), static_cast<float>(ts->h)}});
+    texts.push_back({tt,
+                     {100.0f + (i % 10) * 170, 100.0f + (i / 10) * 200, static_cast<float>(ts->w),
+                      static_cast<float>(ts->h)}});
     SDL_FreeSurface(ts);
   }
   for (auto _ : state) {
@@ -118,8 +120,8 @@ void BM_BareRenderCopy(benchmark::State& state) {
     }
     for (auto& [t, r] : texts) SDL_RenderCopyF(off.renderer, t, nullptr, &r);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   for (auto& [t, r] : texts) SDL_DestroyTexture(t);
   if (font) TTF_CloseFont(font);
   SDL_DestroyTexture(tex);

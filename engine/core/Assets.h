@@ -19,7 +19,8 @@ struct Sprite {
   int height = 0;
   float pixelsPerUnit = 100.0f;
   std::vector<uint8_t> alpha;  ///< width*height alpha values, row 0 at the top; empty if unknown
-  /// Alpha 0..1 at a point given in 0..1 texture coordinates (v = 0 at the bottom); 1 without a mask.
+  /// Alpha 0..1 at a point given in 0..1 texture coordinates (v = 0 at the bottom); 1 without a
+  /// mask.
   float AlphaAt(float u, float v) const;
 };
 

@@ -38,9 +38,15 @@ void Logger::Write(LogLevel level, std::string_view text) {
   for (auto& [id, sink] : sinks_) sink(entry);
 }
 
-void Log(std::string_view text) { Logger::Get().Write(LogLevel::Info, text); }
-void LogWarning(std::string_view text) { Logger::Get().Write(LogLevel::Warning, text); }
-void LogError(std::string_view text) { Logger::Get().Write(LogLevel::Error, text); }
+void Log(std::string_view text) {
+  Logger::Get().Write(LogLevel::Info, text);
+}
+void LogWarning(std::string_view text) {
+  Logger::Get().Write(LogLevel::Warning, text);
+}
+void LogError(std::string_view text) {
+  Logger::Get().Write(LogLevel::Error, text);
+}
 
 LogCapture::LogCapture() {
   sinkId_ = Logger::Get().AddSink([this](const LogEntry& e) {
@@ -49,7 +55,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Logger::Get().RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+  Logger::Get().RemoveSink(sinkId_);
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
   std::lock_guard lock(mutex_);
@@ -71,7 +79,7 @@ void LogCapture::Clear() {
 void AddConsoleSink(LogLevel minimum) {
   Logger::Get().AddSink([minimum](const LogEntry& e) {
     if (e.level < minimum) return;
-    const char* prefix = e.level == LogLevel::Error ? "error: "
+    const char* prefix = e.level == LogLevel::Error     ? "error: "
                          : e.level == LogLevel::Warning ? "warning: "
                                                         : "";
     std::fprintf(stderr, "%s%s\n", prefix, e.text.c_str());

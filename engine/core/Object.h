@@ -263,7 +263,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   if (!includeInactive && !activeInHierarchy_) return out;
   for (auto* t : GetComponents<T>()) out.push_back(t);
   for (Transform* child : transform_->children())
-    for (auto* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    for (auto* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive))
+      out.push_back(t);
   return out;
 }
 

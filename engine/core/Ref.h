@@ -44,8 +44,8 @@ class Ref {
   Ref(std::nullptr_t) {}  // NOLINT: implicit, like assigning none
   Ref(T* target);         // NOLINT: implicit from a live pointer
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Ref(const Ref<U>& o) : Ref(o.get()) {}  // NOLINT: upcast
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& o)
+      : Ref(o.get()) {}  // NOLINT: upcast
 
   /// The target, or nullptr when empty or destroyed.
   T* get() const {

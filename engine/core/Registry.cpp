@@ -149,14 +149,16 @@ std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg&
 }
 
 std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
-  if (!j.is_object()) return R"(expected {"target": PATH, "component": TYPE, "op": NAME, "arg": VALUE})";
+  if (!j.is_object())
+    return R"(expected {"target": PATH, "component": TYPE, "op": NAME, "arg": VALUE})";
   for (auto& [key, value] : j.items())
     if (key != "target" && key != "component" && key != "op" && key != "arg")
       return "unknown key '" + key + "' in operation call";
   if (!j.contains("target") || !j.contains("component") || !j.contains("op"))
     return "an operation call needs target, component and op";
   if (auto e = FieldTraits<Ref<GameObject>>::Read(v.target, j["target"], ctx); !e.empty()) return e;
-  if (!j["component"].is_string() || !j["op"].is_string()) return "component and op must be strings";
+  if (!j["component"].is_string() || !j["op"].is_string())
+    return "component and op must be strings";
   v.component = j["component"].get<std::string>();
   v.op = j["op"].get<std::string>();
   const TypeInfo* type = Registry::Get().Find(v.component);
@@ -170,7 +172,9 @@ std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, Fi
 }
 
 json FieldTraits<OperationCall>::Write(const OperationCall& v, FieldContext& ctx) {
-  json j = {{"target", FieldTraits<Ref<GameObject>>::Write(v.target, ctx)}, {"component", v.component}, {"op", v.op}};
+  json j = {{"target", FieldTraits<Ref<GameObject>>::Write(v.target, ctx)},
+            {"component", v.component},
+            {"op", v.op}};
   if (auto* i = std::get_if<int>(&v.arg)) j["arg"] = *i;
   if (auto* f = std::get_if<float>(&v.arg)) j["arg"] = *f;
   if (auto* s = std::get_if<std::string>(&v.arg)) j["arg"] = *s;
@@ -188,7 +192,8 @@ void OperationCall::Invoke() const {
   const TypeInfo* type = Registry::Get().Find(component);
   const OpInfo* info = type ? type->FindOp(op) : nullptr;
   if (!c || !info) {
-    LogError("Bound call " + component + "." + op + ": no such component or operation on '" + go->Path() + "'");
+    LogError("Bound call " + component + "." + op + ": no such component or operation on '" +
+             go->Path() + "'");
     return;
   }
   go->world().SafeCall(c, op.c_str(), [&] { info->call(*c, arg); });

@@ -77,8 +77,8 @@ struct TypeInfo {
   std::vector<OpInfo> ops;
   /// Type names this type also answers to (its registered bases).
   std::vector<std::string> bases;
-  /// Checks of loaded field values that single fields cannot make (e.g. a negative size); each returns
-  /// "field: message" or "" when the component is fine.
+  /// Checks of loaded field values that single fields cannot make (e.g. a negative size); each
+  /// returns "field: message" or "" when the component is fine.
   std::vector<std::function<std::string(const Component&)>> checks;
 
   const FieldInfo* FindField(std::string_view n) const;
@@ -202,7 +202,8 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
           return {};
         }
       std::string options;
-      for (auto& [value, n] : EnumNames<E>::Values()) options += (options.empty() ? "" : ", ") + std::string(n);
+      for (auto& [value, n] : EnumNames<E>::Values())
+        options += (options.empty() ? "" : ", ") + std::string(n);
       return "unknown " + Name() + " '" + j.get<std::string>() + "' (one of " + options + ")";
     }
     if (j.is_number_integer()) {
@@ -276,7 +277,8 @@ struct FieldTraits<std::shared_ptr<const A>> {
     }
     if (!j.is_string()) return std::string("expected a ") + AssetTraits<A>::kKind + " name";
     v = AssetTraits<A>::Load(j.get<std::string>());
-    if (!v) return std::string("unknown ") + AssetTraits<A>::kKind + " '" + j.get<std::string>() + "'";
+    if (!v)
+      return std::string("unknown ") + AssetTraits<A>::kKind + " '" + j.get<std::string>() + "'";
     return {};
   }
   static json Write(const std::shared_ptr<const A>& v, FieldContext&) {
@@ -329,7 +331,8 @@ struct FieldTraits<OperationCall> {
   }
 };
 
-/// Checks an argument against an operation's declared kind; "" when it fits. Reads object paths via ctx.
+/// Checks an argument against an operation's declared kind; "" when it fits. Reads object paths via
+/// ctx.
 std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
 
 /// Builds a TypeInfo for T.
@@ -367,7 +370,8 @@ class TypeBuilder {
 
   /// A field behind a getter and a setter.
   template <class V>
-  TypeBuilder& Property(const char* name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+  TypeBuilder& Property(const char* name, std::function<V(const T&)> get,
+                        std::function<void(T&, V)> set) {
     FieldInfo f;
     f.name = name;
     f.typeName = FieldTraits<V>::Name();
@@ -380,7 +384,9 @@ class TypeBuilder {
     f.write = [get](const Component& c, FieldContext& ctx) {
       return FieldTraits<V>::Write(get(static_cast<const T&>(c)), ctx);
     };
-    f.copy = [get, set](Component& d, const Component& s) { set(static_cast<T&>(d), get(static_cast<const T&>(s))); };
+    f.copy = [get, set](Component& d, const Component& s) {
+      set(static_cast<T&>(d), get(static_cast<const T&>(s)));
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -388,37 +394,42 @@ class TypeBuilder {
   /// An operation callable from buttons, animation events and scenario scripts.
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)()) {
-    return AddOp(name, OpInfo::Arg::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    return AddOp(name, OpInfo::Arg::None,
+                 [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
   }
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)(int)) {
-    return AddOp(name, OpInfo::Arg::Int,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
+    return AddOp(name, OpInfo::Arg::Int, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<int>(a));
+    });
   }
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)(float)) {
-    return AddOp(name, OpInfo::Arg::Float,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
+    return AddOp(name, OpInfo::Arg::Float, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<float>(a));
+    });
   }
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)(const std::string&)) {
-    return AddOp(name, OpInfo::Arg::String,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    return AddOp(name, OpInfo::Arg::String, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
   }
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)(std::string)) {
-    return AddOp(name, OpInfo::Arg::String,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    return AddOp(name, OpInfo::Arg::String, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
   }
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)(GameObject*)) {
-    return AddOp(name, OpInfo::Arg::Object,
-                 [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<GameObject*>(a)); });
+    return AddOp(name, OpInfo::Arg::Object, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<GameObject*>(a));
+    });
   }
   /// Adds a check run on every loaded instance; return "field: message" when the data is bad.
   TypeBuilder& Check(std::function<std::string(const T&)> check) {
-    info_.checks.push_back(
-        [check](const Component& c) { return check(static_cast<const T&>(c)); });
+    info_.checks.push_back([check](const Component& c) { return check(static_cast<const T&>(c)); });
     return *this;
   }
   /// Declares that T also answers to a registered base type's name.
@@ -428,7 +439,8 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& AddOp(const char* name, OpInfo::Arg arg, std::function<void(Component&, const OpArg&)> fn) {
+  TypeBuilder& AddOp(const char* name, OpInfo::Arg arg,
+                     std::function<void(Component&, const OpArg&)> fn) {
     info_.ops.push_back({name, arg, std::move(fn)});
     return *this;
   }
@@ -451,19 +463,19 @@ bool Registry::Add(const char* name, void (*build)(TypeBuilder<T>&)) {
 }  // namespace hv
 
 /// Registers a component type; the block that follows declares its fields and operations.
-#define HV_REGISTER_COMPONENT(Type)                                                  \
-  static void HvRegister_##Type(::hv::TypeBuilder<Type>& r);                         \
-  [[maybe_unused]] static const bool hvRegistered_##Type =                           \
-      ::hv::Registry::Add<Type>(#Type, &HvRegister_##Type);                          \
+#define HV_REGISTER_COMPONENT(Type)                          \
+  static void HvRegister_##Type(::hv::TypeBuilder<Type>& r); \
+  [[maybe_unused]] static const bool hvRegistered_##Type =   \
+      ::hv::Registry::Add<Type>(#Type, &HvRegister_##Type);  \
   static void HvRegister_##Type([[maybe_unused]] ::hv::TypeBuilder<Type>& r)
 
 /// Names an enum's values for scene data: HV_ENUM(BodyType, {BodyType::Dynamic, "Dynamic"}, ...).
-#define HV_ENUM(E, ...)                                                              \
-  template <>                                                                        \
-  struct hv::EnumNames<E> {                                                          \
-    static constexpr const char* kName = #E;                                         \
-    static const std::vector<std::pair<E, const char*>>& Values() {                  \
-      static const std::vector<std::pair<E, const char*>> v = {__VA_ARGS__};         \
-      return v;                                                                      \
-    }                                                                                \
+#define HV_ENUM(E, ...)                                                      \
+  template <>                                                                \
+  struct hv::EnumNames<E> {                                                  \
+    static constexpr const char* kName = #E;                                 \
+    static const std::vector<std::pair<E, const char*>>& Values() {          \
+      static const std::vector<std::pair<E, const char*>> v = {__VA_ARGS__}; \
+      return v;                                                              \
+    }                                                                        \
   }

@@ -97,9 +97,13 @@ inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
   return {{SequenceWait::Kind::RealSeconds, seconds, {}, {}}};
 }
 /// Resumes in the next frame's sequence phase.
-inline detail::WaitAwaiter NextFrame() { return {{SequenceWait::Kind::NextFrame, 0, {}, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {{SequenceWait::Kind::NextFrame, 0, {}, {}}};
+}
 /// Resumes after this frame has been drawn.
-inline detail::WaitAwaiter EndOfFrame() { return {{SequenceWait::Kind::EndOfFrame, 0, {}, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() {
+  return {{SequenceWait::Kind::EndOfFrame, 0, {}, {}}};
+}
 /// Resumes in the first sequence phase in which pred() is true.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
   return {{SequenceWait::Kind::Until, 0, std::move(pred), {}}};

@@ -1,7 +1,7 @@
 #include "engine/core/World.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -12,8 +12,12 @@ namespace hv {
 
 namespace detail {
 
-GameObject* ResolveObject(const World* w, Handle h) { return w ? w->Resolve(h) : nullptr; }
-Component* ResolveComponent(const World* w, Handle h) { return w ? w->ResolveComponent(h) : nullptr; }
+GameObject* ResolveObject(const World* w, Handle h) {
+  return w ? w->Resolve(h) : nullptr;
+}
+Component* ResolveComponent(const World* w, Handle h) {
+  return w ? w->ResolveComponent(h) : nullptr;
+}
 
 std::string TypeNameOf(const std::type_info& t) {
   int status = 0;
@@ -62,20 +66,36 @@ std::string World::DescribeDead(Handle h, bool isObject) const {
 
 // ---------------------------------------------------------------- component
 
-Transform* Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
-const std::string& Component::name() const { return owner_->name; }
-const std::string& Component::tag() const { return owner_->tag; }
-bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
-const Clock& Component::time() const { return owner_->world().time(); }
-Random& Component::random() const { return owner_->world().random(); }
+Transform* Component::transform() const {
+  return owner_->transform();
+}
+World& Component::world() const {
+  return owner_->world();
+}
+const std::string& Component::name() const {
+  return owner_->name;
+}
+const std::string& Component::tag() const {
+  return owner_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+  return owner_->tag == t;
+}
+const Clock& Component::time() const {
+  return owner_->world().time();
+}
+Random& Component::random() const {
+  return owner_->world().random();
+}
 
 std::string Component::TypeName() const {
   if (const TypeInfo* info = Registry::Get().FindByType(typeid(*this))) return info->name;
   return detail::TypeNameOf(typeid(*this));
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
@@ -87,20 +107,30 @@ void Component::SetEnabled(bool value) {
     world().DisableComponent(this);
 }
 
-void Component::CancelInvoke() { world().CancelInvoke(this, nullptr); }
-bool Component::IsInvoking() const { return world().IsInvoking(this, nullptr); }
+void Component::CancelInvoke() {
+  world().CancelInvoke(this, nullptr);
+}
+bool Component::IsInvoking() const {
+  return world().IsInvoking(this, nullptr);
+}
 
 SequenceId Component::StartSequence(Sequence sequence) {
   return world().StartSequence(this, std::move(sequence));
 }
-void Component::StopSequence(SequenceId id) { world().StopSequence(this, id); }
-void Component::StopAllSequences() { world().StopSequencesOf(this); }
+void Component::StopSequence(SequenceId id) {
+  world().StopSequence(this, id);
+}
+void Component::StopAllSequences() {
+  world().StopSequencesOf(this);
+}
 
 // ---------------------------------------------------------------- transform
 
 static uint64_t g_transformClock = 1;
 
-void Transform::Touch() { version_ = ++g_transformClock; }
+void Transform::Touch() {
+  version_ = ++g_transformClock;
+}
 
 uint64_t Transform::version() const {
   uint64_t v = version_;
@@ -266,7 +296,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 GameObject::~GameObject() = default;
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const {
+  return dynamic_cast<RectTransform*>(transform_);
+}
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
@@ -276,7 +308,8 @@ void GameObject::SetActive(bool value) {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (Transform* p = transform_->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+  for (Transform* p = transform_->parent(); p; p = p->parent())
+    path = p->gameObject()->name + "/" + path;
   return path;
 }
 
@@ -291,12 +324,13 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 World::World() {
   objects_.reserve(1024);
   components_.reserve(4096);
-  objects_.push_back({});     // index 0 is never used, so Handle{} is always empty
+  objects_.push_back({});  // index 0 is never used, so Handle{} is always empty
   components_.push_back({});
   scenes_.push_back(std::make_unique<SceneRecord>(SceneRecord{0, "Untitled", -1, "", {}, true}));
+  scenes_.push_back(std::make_unique<SceneRecord>(
+      SceneRecord{kDontDestroyScene, "DontDestroyOnLoad", -1, "", {}, true}));
   scenes_.push_back(
-      std::make_unique<SceneRecord>(SceneRecord{kDontDestroyScene, "DontDestroyOnLoad", -1, "", {}, true}));
-  scenes_.push_back(std::make_unique<SceneRecord>(SceneRecord{kPrefabScene, "Prefabs", -1, "", {}, true}));
+      std::make_unique<SceneRecord>(SceneRecord{kPrefabScene, "Prefabs", -1, "", {}, true}));
 }
 
 World::~World() {
@@ -358,7 +392,8 @@ void World::RegisterComponent(GameObject* go, Component* c) {
   c->handle_ = {index, slot.generation};
 }
 
-GameObject* World::CreateObjectDeferred(std::string name, Transform* parent, bool rect, int sceneId) {
+GameObject* World::CreateObjectDeferred(std::string name, Transform* parent, bool rect,
+                                        int sceneId) {
   uint32_t index;
   if (!freeObjects_.empty() && freeObjects_.size() > 64) {
     index = freeObjects_.front();
@@ -374,7 +409,8 @@ GameObject* World::CreateObjectDeferred(std::string name, Transform* parent, boo
   go->name = std::move(name);
   go->activeInHierarchy_ = false;
   ++liveObjects_;
-  std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> t =
+      rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
   go->transform_ = t.get();
   RegisterComponent(go, t.get());
   go->components_.push_back(std::move(t));
@@ -395,7 +431,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool rect) 
   return go;
 }
 
-void World::ActivateTree(GameObject* root) { PropagateActive(root, false); }
+void World::ActivateTree(GameObject* root) {
+  PropagateActive(root, false);
+}
 
 void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c, bool activate) {
   Component* raw = c.get();
@@ -446,7 +484,8 @@ void World::PropagateActive(GameObject* go, bool) {
   for (Handle h : comps) {
     Component* c = ResolveComponent(h);
     if (!c || c->destroyQueued_) continue;
-    if (go->activeInHierarchy_ != should) return;  // a handler flipped it back; that call finished the job
+    if (go->activeInHierarchy_ != should)
+      return;  // a handler flipped it back; that call finished the job
     if (should) {
       if (!c->awoken_) {
         c->awoken_ = true;
@@ -470,7 +509,8 @@ void World::SafeCall(Component* c, const char* handler, const std::function<void
   } catch (const std::exception& e) {
     LogError(c->TypeName() + "." + handler + " on '" + c->gameObject()->Path() + "': " + e.what());
   } catch (...) {
-    LogError(c->TypeName() + "." + handler + " on '" + c->gameObject()->Path() + "': unknown error");
+    LogError(c->TypeName() + "." + handler + " on '" + c->gameObject()->Path() +
+             "': unknown error");
   }
 }
 
@@ -501,7 +541,8 @@ void World::Destroy(GameObject* go) {
 void World::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   if (c == c->owner_->transform_) {
-    LogError("Cannot destroy the Transform of '" + c->owner_->name + "'; destroy the object instead");
+    LogError("Cannot destroy the Transform of '" + c->owner_->name +
+             "'; destroy the object instead");
     return;
   }
   c->destroyQueued_ = true;
@@ -525,7 +566,8 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* go) {
   // Children first, so a parent's OnDestroy sees its children gone.
-  while (!go->transform_->children_.empty()) DestroyNow(go->transform_->children_.back()->gameObject());
+  while (!go->transform_->children_.empty())
+    DestroyNow(go->transform_->children_.back()->gameObject());
   for (WorldModule* m : modules_) m->ObjectDestroyed(go);
   std::vector<Component*> comps;
   for (auto& c : go->components_) comps.push_back(c.get());
@@ -536,7 +578,8 @@ void World::DestroyNow(GameObject* go) {
   for (Component* c : comps)
     if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
   // Handlers above may have added children or components; sweep again.
-  while (!go->transform_->children_.empty()) DestroyNow(go->transform_->children_.back()->gameObject());
+  while (!go->transform_->children_.empty())
+    DestroyNow(go->transform_->children_.back()->gameObject());
   RemoveFromParentList(go);
   for (auto& c : go->components_) {
     auto& slot = components_[c->handle_.index];
@@ -556,7 +599,8 @@ void World::DestroyNow(GameObject* go) {
 
 void World::DestroyQueued() {
   // Destroy handlers may queue more; loop until quiet.
-  for (int round = 0; round < 16 && (!destroyComponents_.empty() || !destroyObjects_.empty()); ++round) {
+  for (int round = 0; round < 16 && (!destroyComponents_.empty() || !destroyObjects_.empty());
+       ++round) {
     auto comps = std::move(destroyComponents_);
     destroyComponents_.clear();
     for (Handle h : comps)
@@ -582,7 +626,9 @@ void World::DestroyImmediate(GameObject* go) {
   if (go) DestroyNow(go);
 }
 
-void World::RemoveModule(WorldModule* m) { std::erase(modules_, m); }
+void World::RemoveModule(WorldModule* m) {
+  std::erase(modules_, m);
+}
 
 // ---------------------------------------------------------------- finding
 
@@ -663,7 +709,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 
 // ---------------------------------------------------------------- instantiate
 
-GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* World::Instantiate(const GameObject* original, Transform* parent,
+                               bool worldPositionStays) {
   return InstantiateImpl(original, parent, worldPositionStays, -1, true);
 }
 
@@ -671,8 +718,8 @@ GameObject* World::InstantiateDeferred(const GameObject* original, Transform* pa
   return InstantiateImpl(original, parent, false, sceneId, false);
 }
 
-GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
-                                   int targetScene, bool activate) {
+GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent,
+                                   bool worldPositionStays, int targetScene, bool activate) {
   if (!original) throw MissingReference("MissingReference: Instantiate was given no object");
   std::unordered_map<const void*, void*> map;  // original object/component -> copy
   std::vector<std::pair<Component*, const Component*>> copies;
@@ -715,7 +762,8 @@ GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent
     for (Transform* c : st->children_) copyTree(c->gameObject(), dt, sceneId);
     return dst;
   };
-  int sceneId = parent ? parent->gameObject()->sceneId_ : (targetScene >= 0 ? targetScene : activeScene_);
+  int sceneId =
+      parent ? parent->gameObject()->sceneId_ : (targetScene >= 0 ? targetScene : activeScene_);
   GameObject* copy = copyTree(original, parent, sceneId);
   copy->name = original->name + "(Clone)";
   if (worldPositionStays && parent) {
@@ -738,10 +786,10 @@ GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent
 
 // ---------------------------------------------------------------- delayed calls
 
-void World::AddInvoke(Component* owner, std::shared_ptr<InvokeKeyBase> key, std::function<void()> fn,
-                      double delay, double repeat) {
-  invokes_.push_back({owner->handle_, std::move(key), std::move(fn), clock_.time + std::max(0.0, delay),
-                      repeat});
+void World::AddInvoke(Component* owner, std::shared_ptr<InvokeKeyBase> key,
+                      std::function<void()> fn, double delay, double repeat) {
+  invokes_.push_back(
+      {owner->handle_, std::move(key), std::move(fn), clock_.time + std::max(0.0, delay), repeat});
 }
 
 void World::CancelInvoke(const Component* owner, const InvokeKeyBase* key) {
@@ -788,8 +836,8 @@ void World::DestroySequenceEntry(SequenceEntry& e) {
 SequenceId World::StartSequence(Component* owner, Sequence seq) {
   if (!seq.Valid()) return {};
   if (!owner->gameObject()->activeInHierarchy()) {
-    LogWarning("Sequence couldn't be started because the game object '" + owner->gameObject()->name +
-               "' is inactive");
+    LogWarning("Sequence couldn't be started because the game object '" +
+               owner->gameObject()->name + "' is inactive");
     return {};
   }
   auto entry = std::make_unique<SequenceEntry>();
@@ -848,9 +896,12 @@ void World::Advance(SequenceEntry& e) {
         std::rethrow_exception(err);
       } catch (const std::exception& ex) {
         if (owner)
-          LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() + "': " + ex.what());
+          LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() +
+                   "': " + ex.what());
       } catch (...) {
-        if (owner) LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() + "': unknown error");
+        if (owner)
+          LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() +
+                   "': unknown error");
       }
       e.stopped = true;
       break;
@@ -862,7 +913,8 @@ void World::Advance(SequenceEntry& e) {
     }
     SequenceWait& w = h.promise().wait;
     if (w.kind == SequenceWait::Kind::Child) {
-      e.stack.push_back(std::coroutine_handle<Sequence::promise_type>::from_address(w.child.address()));
+      e.stack.push_back(
+          std::coroutine_handle<Sequence::promise_type>::from_address(w.child.address()));
       w.child = {};
       continue;
     }
@@ -904,7 +956,8 @@ void World::ResumeSequences(bool endOfFrame) {
           try {
             ready = e.wait.until && e.wait.until();
           } catch (const std::exception& ex) {
-            LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() + "': " + ex.what());
+            LogError(owner->TypeName() + " sequence on '" + owner->gameObject()->Path() +
+                     "': " + ex.what());
             e.stopped = true;
           }
         }
@@ -972,12 +1025,14 @@ void World::Step(double realDelta) {
     t.deltaTime = saved;
     t.inFixedStep = false;
   }
-  if (steps == t.maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, t.fixedDeltaTime);
+  if (steps == t.maxFixedStepsPerFrame)
+    fixedAccumulator_ = std::min<double>(fixedAccumulator_, t.fixedDeltaTime);
 
   RunPendingStarts();
   for (size_t i = 1; i < components_.size(); ++i) {
     Component* c = components_[i].component;
-    if (c && c->started_ && c->enableCalled_ && !c->destroyQueued_) SafeCall(c, "Update", [c] { c->Update(); });
+    if (c && c->started_ && c->enableCalled_ && !c->destroyQueued_)
+      SafeCall(c, "Update", [c] { c->Update(); });
   }
   RunInvokes();
   for (WorldModule* m : modules_) m->AfterUpdate();

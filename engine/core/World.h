@@ -77,7 +77,8 @@ class World {
   void Destroy(GameObject* go);
   /// Removes a component at the end of the frame.
   void Destroy(Component* c);
-  /// Destroys an object and its children now (loaders discarding what they built; not for game code).
+  /// Destroys an object and its children now (loaders discarding what they built; not for game
+  /// code).
   void DestroyImmediate(GameObject* go);
   /// Keeps a root object alive across scene loads.
   void DontDestroyOnLoad(GameObject* go);
@@ -202,8 +203,8 @@ class World {
   void RemoveFromParentList(GameObject* go);
   std::vector<Transform*>& SiblingList(Transform* t);
   void DestroySequenceEntry(SequenceEntry& e);
-  GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
-                              int sceneId, bool activate);
+  GameObject* InstantiateImpl(const GameObject* original, Transform* parent,
+                              bool worldPositionStays, int sceneId, bool activate);
 
   Clock clock_;
   Random random_;
@@ -267,15 +268,16 @@ struct InvokeKey : World::InvokeKeyBase {
 template <class T>
 void Component::Invoke(void (T::*op)(), double seconds) {
   T* self = static_cast<T*>(this);
-  world().AddInvoke(this, std::make_shared<detail::InvokeKey<T>>(op), [self, op] { (self->*op)(); },
-                    seconds, -1);
+  world().AddInvoke(
+      this, std::make_shared<detail::InvokeKey<T>>(op), [self, op] { (self->*op)(); }, seconds, -1);
 }
 
 template <class T>
 void Component::InvokeRepeating(void (T::*op)(), double seconds, double repeatRate) {
   T* self = static_cast<T*>(this);
-  world().AddInvoke(this, std::make_shared<detail::InvokeKey<T>>(op), [self, op] { (self->*op)(); },
-                    seconds, repeatRate < 0 ? 0 : repeatRate);
+  world().AddInvoke(
+      this, std::make_shared<detail::InvokeKey<T>>(op), [self, op] { (self->*op)(); }, seconds,
+      repeatRate < 0 ? 0 : repeatRate);
 }
 
 template <class T>

@@ -34,7 +34,9 @@ void Input::FeedMouse(Vector2 screenPos, bool leftDown) {
   rawMouseDown_ = leftDown;
 }
 
-void Input::FeedKey(KeyCode key) { rawKeys_.push_back(key); }
+void Input::FeedKey(KeyCode key) {
+  rawKeys_.push_back(key);
+}
 
 bool Input::GetKeyDown(KeyCode key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
@@ -49,7 +51,8 @@ void Input::BeginFrame() {
 
   std::map<int, Raw> raw = rawTouches_;
   // The mouse stands in for finger 0 unless a real finger 0 exists.
-  if (mouseAsTouch && !raw.count(0) && (mouseDown_ || live_.count(0))) raw[0] = Raw{mouse_, mouseDown_, false};
+  if (mouseAsTouch && !raw.count(0) && (mouseDown_ || live_.count(0)))
+    raw[0] = Raw{mouse_, mouseDown_, false};
 
   // Fingers that ended last frame are gone now.
   for (auto it = live_.begin(); it != live_.end();) {
@@ -108,13 +111,17 @@ bool Input::PrimaryReleased() const {
   return GetMouseButtonUp(0);
 }
 
-Vector2 Input::PrimaryPosition() const { return touches_.empty() ? mouse_ : touches_[0].position; }
+Vector2 Input::PrimaryPosition() const {
+  return touches_.empty() ? mouse_ : touches_[0].position;
+}
 
 Vector3 Input::ScreenToWorld(Vector2 screen) const {
   if (Camera* cam = Camera::Main(world_)) return cam->ScreenToWorldPoint({screen.x, screen.y, 0});
   return {screen.x, screen.y, 0};
 }
 
-Vector2 Input::PrimaryWorldPosition() const { return ScreenToWorld(PrimaryPosition()).xy(); }
+Vector2 Input::PrimaryWorldPosition() const {
+  return ScreenToWorld(PrimaryPosition()).xy();
+}
 
 }  // namespace hv
