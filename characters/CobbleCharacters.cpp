@@ -72,14 +72,11 @@ void CobbleCharacters::Guarded(F&& f) {
 
 bool CobbleCharacters::Held() const {
   DragAndDropTarvo* drag = TmpDrag.get();
-  return drag && drag->draggedObject.get() == gameObject();
+  return drag && drag->Holds(gameObject());
 }
 
 void CobbleCharacters::StopBody() {
-  if (auto* body = GetComponent<Rigidbody2D>()) {
-    body->gravityScale = 0;
-    body->velocity = {0, 0};
-  }
+  if (auto* body = GetComponent<Rigidbody2D>()) body->Halt();
 }
 
 void CobbleCharacters::Start() {

@@ -233,10 +233,7 @@ void DragAndDropTarvo::DropItem() {
       ShowImage(holder, true);
       ShowImage(FirstChild(holder), false);
       ShowImage(go, false);
-      if (auto* body = go->GetComponent<Rigidbody2D>()) {
-        body->gravityScale = 0;
-        body->velocity = {0, 0};
-      }
+      if (auto* body = go->GetComponent<Rigidbody2D>()) body->Halt();
       if (holder) {
         t->SetParent(holder->transform(), true);
         t->SetLocalPosition({0, 30, 0});

@@ -40,6 +40,8 @@ class DragAndDropTarvo : public Component {
 
   /// The controller of the scene that started last.
   static DragAndDropTarvo* Instance() { return _instance; }
+  /// True when go is the object in the player's hand.
+  bool Holds(const GameObject* go) const { return go && draggedObject.get() == go; }
   /// The pointer in world coordinates through the main camera.
   Vector2 CurrentTouchPosition() const;
   /// The primary pointer is down.

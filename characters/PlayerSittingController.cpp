@@ -22,14 +22,11 @@ void PlayerSittingController::Start() {
 
 bool PlayerSittingController::Held() const {
   DragAndDropTarvo* drag = TmpDrag.get();
-  return drag && drag->draggedObject.get() == gameObject();
+  return drag && drag->Holds(gameObject());
 }
 
 void PlayerSittingController::StopBody() {
-  if (auto* body = GetComponent<Rigidbody2D>()) {
-    body->gravityScale = 0;
-    body->velocity = {0, 0};
-  }
+  if (auto* body = GetComponent<Rigidbody2D>()) body->Halt();
 }
 
 void PlayerSittingController::OpenEyes() {

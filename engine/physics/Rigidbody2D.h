@@ -41,6 +41,11 @@ class Rigidbody2D : public Component {
   }
   /// Wakes the body so it moves and finds new contacts at the next step.
   void WakeUp();
+  /// Holds the body where it is: no gravity and no speed (seated, stored or frozen things).
+  void Halt() {
+    gravityScale = 0;
+    velocity = {0, 0};
+  }
   /// Puts the body to sleep until something touches or moves it.
   void Sleep();
   /// True while the body is asleep (false when it is not in a physics world).

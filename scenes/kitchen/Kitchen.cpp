@@ -200,10 +200,7 @@ void Kitchen::FrigDoorClicked() {
     if (DoorOpen->activeSelf()) {
       Swap(DoorClose.get(), DoorOpen.get());
       for (auto& box : bxc) box->SetEnabled(false);
-      for (auto& body : rb) {
-        body->gravityScale = 0;
-        body->velocity = {0, 0};
-      }
+      for (auto& body : rb) body->Halt();
     } else {
       Swap(DoorOpen.get(), DoorClose.get());
       for (auto& box : bxc) box->SetEnabled(true);
@@ -245,10 +242,7 @@ void Kitchen::BreadClicked() {
 
 void FrigItemColliderController::Hold(GameObject* item) {
   item->transform()->SetParent(transform(), true);
-  if (auto* body = item->GetComponent<Rigidbody2D>()) {
-    body->gravityScale = 0;
-    body->velocity = {0, 0};
-  }
+  if (auto* body = item->GetComponent<Rigidbody2D>()) body->Halt();
 }
 
 void FrigItemColliderController::OnCollisionEnter2D(const Collision2D& collision) {
