@@ -8,7 +8,7 @@
 //   }
 //   StartSequence(Blink());
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,7 +1,11 @@
 #include "engine/platform/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -12,7 +16,9 @@
 
 #include "engine/core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace hv {
 
@@ -24,6 +30,13 @@ std::function<bool(const std::string&)> g_opener;
 std::function<bool(long long&)> g_memoryReader;
 std::string g_lastUrl;
 
+#ifdef __EMSCRIPTEN__
+// In the browser a link opens in a new tab, cut off from the game's page.
+bool XdgOpen(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+}
+#else
 // Starts xdg-open with the link as its only argument: no shell, so nothing in the link is run.
 bool XdgOpen(const std::string& url) {
   pid_t pid = 0;
@@ -37,6 +50,7 @@ bool XdgOpen(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 bool ReadMeminfo(long long& kb) {
   std::ifstream in("/proc/meminfo");
