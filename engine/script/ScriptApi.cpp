@@ -1,7 +1,7 @@
 #include "engine/script/ScriptApi.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -66,8 +66,9 @@ bool ParseBool(const std::string& s) {
 float ParseFloat(const std::string& s) {
   // strtof rather than from_chars: the browser toolchain's library has no float from_chars.
   char* end = nullptr;
-  float v = s.empty() || std::isspace(static_cast<unsigned char>(s[0])) ? NAN
-                                                                        : std::strtof(s.c_str(), &end);
+  float v = s.empty() || std::isspace(static_cast<unsigned char>(s[0]))
+                ? NAN
+                : std::strtof(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !std::isfinite(v))
     throw ScriptError("expected a number, got '" + s + "'");
   return v;

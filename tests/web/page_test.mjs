@@ -70,17 +70,24 @@ async function drag(path, to) {
   const from = await pointOf(path);
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
-  for (let i = 1; i <= 12; ++i) {
-    await page.mouse.move(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12);
-    await page.waitForTimeout(16);
+  await page.waitForTimeout(50);
+  // Lifted straight up out of the panel first, as a child does, then across.
+  const lift = { x: from.x, y: Math.min(from.y, to.y) - 40 };
+  for (const [a, b] of [[from, lift], [lift, to]]) {
+    for (let i = 1; i <= 10; ++i) {
+      await page.mouse.move(a.x + (b.x - a.x) * i / 10, a.y + (b.y - a.y) * i / 10);
+      await page.waitForTimeout(16);
+    }
   }
   await page.waitForTimeout(100);
   await page.mouse.up();
   await page.waitForTimeout(200);
 }
 async function expectInGame(lines, what) {
+  const before = log.length;
   const result = await call('hv_check', lines);
   check(result === 0, what);
+  if (result !== 0) console.log(log.slice(before).join('\n'));
 }
 async function sceneIs(name, ms = 15000) {
   const start = Date.now();
@@ -127,7 +134,7 @@ try {
   await tap('Canvas/PlayButton');
   check(await sceneIs('2.Selection', 20000), 'play led through the title to the selection screen');
   await page.waitForTimeout(800);
-  await tap('Canvas/Container/BedroomButton');
+  await tap('BedroomButton');  // by name: the card row changes as scenes are added
   check(await sceneIs('4.Bedroom', 20000), 'the bedroom card opened the bedroom');
   await page.waitForTimeout(800);
 

@@ -189,8 +189,7 @@ void SdlWindow::WebFrame(void* self) {
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(w->window_, &ww, &wh);
-  if (cssW >= 1 && cssH >= 1 &&
-      (static_cast<int>(cssW) != ww || static_cast<int>(cssH) != wh)) {
+  if (cssW >= 1 && cssH >= 1 && (static_cast<int>(cssW) != ww || static_cast<int>(cssH) != wh)) {
     SDL_SetWindowSize(w->window_, static_cast<int>(cssW), static_cast<int>(cssH));
     w->UpdateScreen();
   }
