@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, Body3DKeptInBoundsBouncesOffTheEdge) {
   EXPECT_LE(p.x, 1.0f);
   // y met the bottom after 2 s and has come up since at half its speed.
   EXPECT_NEAR(rb->velocity.y, 0.25f, 1e-4f);
-  EXPECT_NEAR(p.y, -1.0f + 0.25f * 2.5f, 1e-3f);
+  EXPECT_NEAR(p.y, -1.0f + 0.25f * 2.5f, 0.01f);  // within a step of it
 }
 
 TEST(PhysicsModule, EngineCreatesPhysicsAndPointerEvents) {
