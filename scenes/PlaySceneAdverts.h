@@ -13,7 +13,8 @@ template <class Ads = AdsManager>
 void ShowInterstitial(const std::string& placement) {
   Ads* ads = Ads::Instance;
   if (!ads) return;
-  if constexpr (requires(Ads& a) { a.ShowInterstitial(placement); }) ads->ShowInterstitial(placement);
+  if constexpr (requires(Ads & a) { a.ShowInterstitial(placement); })
+    ads->ShowInterstitial(placement);
 }
 
 template <class Ads = AdsManager>

@@ -369,6 +369,13 @@ class Runner : public ScriptContext {
       }
       throw ExpectationFailed("expected log \"" + rest[0] + "\", got " + got);
     }
+    if (w == "no-errors") {
+      Need(rest, 0, "expect no-errors");
+      for (const LogEntry& e : logs())
+        if (e.level == LogLevel::Error)
+          throw ExpectationFailed("expected no error line, got \"" + e.text + "\"");
+      return;
+    }
     if (w == "no-log") {
       Need(rest, 1, "expect no-log \"TEXT\"");
       auto entries = logs();

@@ -34,8 +34,8 @@ std::string FieldTraits<Eggs>::Read(Eggs& v, const json& j, FieldContext& ctx) {
     return {};
   };
   for (auto e : {field("egg", v.egg), field("broken", v.broken), field("eggBack", v.eggBack),
-                 field("dragon", v.dragon), field("crack1", v.crack1),
-                 field("crack2", v.crack2), field("step", v.step)})
+                 field("dragon", v.dragon), field("crack1", v.crack1), field("crack2", v.crack2),
+                 field("step", v.step)})
     if (!e.empty()) return e;
   return {};
 }

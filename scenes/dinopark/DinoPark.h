@@ -16,9 +16,9 @@ namespace hv {
 
 /// One egg of the row and what it shows at each stage.
 struct Eggs {
-  Ref<Image> egg;      ///< the whole egg; its object is hidden while hatched
-  Ref<Image> broken;   ///< broken-egg picture
-  Ref<Image> eggBack;  ///< the empty shell left after hatching
+  Ref<Image> egg;                       ///< the whole egg; its object is hidden while hatched
+  Ref<Image> broken;                    ///< broken-egg picture
+  Ref<Image> eggBack;                   ///< the empty shell left after hatching
   std::vector<Ref<GameObject>> dragon;  ///< the baby dragons; one shows when the egg hatches
   Ref<Image> crack1, crack2;            ///< first and second crack overlays
   int step = 0;                         ///< taps so far: 0 whole, 1 and 2 cracked
