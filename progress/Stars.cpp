@@ -181,9 +181,11 @@ void star_gotopos::star_press() {
   SetButtonEnabled(gameObject(), false);
   transform()->SetLocalScale({0, 0, 0});
   GameObject* copy = LaunchCopy();
+  // enable goes first: when stop_p lights the sixth slot in the same instant, the stars
+  // it switches off stay off until the gift has been given.
+  Invoke(&star_gotopos::enable, 0.5);
   Invoke(&star_gotopos::stop_p, kCopyFlight);
   Invoke(&star_gotopos::stop, 0.6);
-  Invoke(&star_gotopos::enable, 0.5);
   UnderItemParent(copy);
 }
 
