@@ -8,11 +8,11 @@
 //   }
 //   StartSequence(Blink());
 
-#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace hv {
 
