@@ -1,5 +1,8 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -66,11 +69,33 @@ std::vector<const TypeInfo*> Registry::All() const {
   return out;
 }
 
+bool ReadFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool ReadInt(const json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  auto i = j.get<int64_t>();
+  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(i);
+  return true;
+}
+
 std::string ReadFloats(const json& j, float* out, int n, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) return std::string("expected ") + what;
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) return std::string("expected ") + what;
-    out[i] = j[i].get<float>();
+    if (!ReadFloat(j[i], out[i])) return std::string("expected ") + what + " within float range";
   }
   return {};
 }
@@ -122,13 +147,17 @@ std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg&
       out = std::monostate{};
       return {};
     case OpInfo::Arg::Int:
-      if (!j.is_number_integer()) return "operation " + op.name + " takes an int argument";
-      out = j.get<int>();
-      return {};
+      if (int i; ReadInt(j, i)) {
+        out = i;
+        return {};
+      }
+      return "operation " + op.name + " takes an int argument within 32 bits";
     case OpInfo::Arg::Float:
-      if (!j.is_number()) return "operation " + op.name + " takes a float argument";
-      out = j.get<float>();
-      return {};
+      if (float f; ReadFloat(j, f)) {
+        out = f;
+        return {};
+      }
+      return "operation " + op.name + " takes a float argument within float range";
     case OpInfo::Arg::String:
       if (!j.is_string()) return "operation " + op.name + " takes a string argument";
       out = j.get<std::string>();

@@ -115,6 +115,11 @@ struct EnumNames;
 template <class T, class = void>
 struct FieldTraits;
 
+/// A JSON number as a finite float; false when it is not a number or lies outside float range.
+bool ReadFloat(const json& j, float& out);
+/// A JSON integer that fits in 32 bits; false otherwise.
+bool ReadInt(const json& j, int& out);
+
 template <>
 struct FieldTraits<bool> {
   static std::string Name() { return "bool"; }
@@ -131,7 +136,7 @@ struct FieldTraits<int> {
   static std::string Name() { return "int"; }
   static std::string Read(int& v, const json& j, FieldContext&) {
     if (!j.is_number_integer()) return "expected an int";
-    v = j.get<int>();
+    if (!ReadInt(j, v)) return "expected an int within 32 bits";
     return {};
   }
   static json Write(const int& v, FieldContext&) { return v; }
@@ -142,7 +147,7 @@ struct FieldTraits<float> {
   static std::string Name() { return "float"; }
   static std::string Read(float& v, const json& j, FieldContext&) {
     if (!j.is_number()) return "expected a number";
-    v = j.get<float>();
+    if (!ReadFloat(j, v)) return "expected a number within float range";
     return {};
   }
   static json Write(const float& v, FieldContext&) { return v; }
@@ -206,9 +211,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         options += (options.empty() ? "" : ", ") + std::string(n);
       return "unknown " + Name() + " '" + j.get<std::string>() + "' (one of " + options + ")";
     }
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
-      return {};
+    if (int i; ReadInt(j, i)) {
+      // Only the values the enum has: anything else would reach switches that do not expect it.
+      for (auto& [value, n] : EnumNames<E>::Values())
+        if (static_cast<int>(value) == i) {
+          v = value;
+          return {};
+        }
+      return std::to_string(i) + " is not a " + Name() + " value";
     }
     return "expected a " + Name() + " name";
   }
@@ -247,7 +257,14 @@ struct FieldTraits<Ref<T>> {
       v = go;
     } else {
       T* c = go->GetComponent<T>();
-      if (!c) return "'" + go->Path() + "' has no " + detail::TypeNameOf(typeid(T));
+      if (!c) {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a + chain here.
+        std::string err = "'";
+        err += go->Path();
+        err += "' has no ";
+        err += detail::TypeNameOf(typeid(T));
+        return err;
+      }
       v = c;
     }
     return {};

@@ -20,7 +20,8 @@ const std::set<std::string>& ObjectKeys() {
 
 std::string ReadVector3(const json& j, Vector3& out, float defaultZ) {
   if (j.is_number()) {
-    float v = j.get<float>();
+    float v;
+    if (!ReadFloat(j, v)) return "expected a number within float range";
     out = {v, v, v};
     return {};
   }
@@ -28,7 +29,7 @@ std::string ReadVector3(const json& j, Vector3& out, float defaultZ) {
     float f[3] = {0, 0, defaultZ};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return "expected [x, y] or [x, y, z]";
-      f[i] = j[i].get<float>();
+      if (!ReadFloat(j[i], f[i])) return "expected [x, y] or [x, y, z] within float range";
     }
     out = {f[0], f[1], f[2]};
     return {};
@@ -101,7 +102,8 @@ bool SceneLoader::ReadJson(const std::filesystem::path& file, const std::string&
   text << in.rdbuf();
   try {
     out = json::parse(text.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers out of range (1e999) alike.
     errors.push_back(label + ": malformed JSON: " + e.what());
     return false;
   }
@@ -137,7 +139,7 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
   Pending p;
   p.label = label;
   for (const json* o : objects) {
-    if (GameObject* go = BuildOne(*o, nullptr, sceneId, p)) p.roots.push_back(go);
+    if (GameObject* go = BuildOne(*o, nullptr, sceneId, p, 1)) p.roots.push_back(go);
   }
 
   // Pass 2: field values and overrides, now that every path resolves.
@@ -214,8 +216,17 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
   return r;
 }
 
-GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p) {
+GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p,
+                                  int depth) {
   std::string where = parent ? parent->gameObject()->Path() + "/" : "";
+  if (depth > kMaxDepth) {
+    // Deeper trees would only overflow the stack here and in every walk of the hierarchy.
+    std::string path = parent ? parent->gameObject()->Path() : std::string("(file)");
+    if (path.size() > 200) path = "..." + path.substr(path.size() - 200);
+    p.errors.push_back(p.label + ": " + path + ": children nested deeper than " +
+                       std::to_string(kMaxDepth) + " levels");
+    return nullptr;
+  }
   if (!j.is_object()) {
     p.errors.push_back(p.label + ": " + where + "(object): expected an object description");
     return nullptr;
@@ -259,10 +270,10 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
       p.Error(go, "tag: expected a string");
   }
   if (j.contains("layer")) {
-    if (j["layer"].is_number_integer())
-      go->layer = j["layer"].get<int>();
-    else
+    if (!j["layer"].is_number_integer())
       p.Error(go, "layer: expected an int");
+    else if (!ReadInt(j["layer"], go->layer))
+      p.Error(go, "layer: expected an int within 32 bits");
   }
   Transform* t = go->transform();
   if (j.contains("position")) {
@@ -274,8 +285,12 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
   }
   if (j.contains("rotation")) {
     const json& r = j["rotation"];
+    float z;
     if (r.is_number()) {
-      t->SetLocalEulerAngles({0, 0, r.get<float>()});
+      if (ReadFloat(r, z))
+        t->SetLocalEulerAngles({0, 0, z});
+      else
+        p.Error(go, "rotation: expected a number within float range");
     } else if (r.is_array() && r.size() == 3) {
       Vector3 v;
       if (auto e = ReadVector3(r, v, 0); e.empty())
@@ -354,7 +369,7 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     if (!j["children"].is_array()) {
       p.Error(go, "children: expected a list");
     } else {
-      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p);
+      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p, depth + 1);
     }
   }
   if (j.contains("active")) {
