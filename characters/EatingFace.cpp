@@ -12,6 +12,21 @@
 
 namespace hv {
 
+// What both faces share; each face registers its own parts with r.Base<EatingFace>().
+HV_REGISTER_COMPONENT(EatingFace) {
+  r.Field("Normal", &EatingFace::Normal);
+  r.Field("Eating", &EatingFace::Eating);
+  r.Op("EatingAnim", &EatingFace::EatingAnim);
+  r.Op("GlassesActivate", &EatingFace::GlassesActivate);
+  r.Op("HatsActivate", &EatingFace::HatsActivate);
+  r.Op("MaskActivate", &EatingFace::MaskActivate);
+  r.Op("DisableGlasses", &EatingFace::DisableGlasses);
+}
+
+}  // namespace hv
+
+namespace hv {
+
 namespace {
 
 constexpr int kEatSound = 14;

@@ -183,12 +183,7 @@ AnimKey Evaluate(const AnimTrack& track, double t) {
 // The registered operation of that name on a component (its own type or a registered base).
 const OpInfo* FindOpFor(const Component* c, const std::string& name) {
   const TypeInfo* info = Registry::Get().FindByType(typeid(*c));
-  if (!info) return nullptr;
-  if (const OpInfo* op = info->FindOp(name)) return op;
-  for (const auto& base : info->bases)
-    if (const TypeInfo* b = Registry::Get().Find(base))
-      if (const OpInfo* op = b->FindOp(name)) return op;
-  return nullptr;
+  return info ? info->FindOp(name) : nullptr;
 }
 
 // Converts an event argument to what the operation takes; "" on success.

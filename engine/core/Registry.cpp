@@ -8,25 +8,62 @@
 
 namespace hv {
 
+std::vector<const TypeInfo*> TypeInfo::Bases() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : baseTypes)
+    if (const TypeInfo* b = Registry::Get().FindByType(t); b && b != this) out.push_back(b);
+  for (const auto& n : bases)
+    if (const TypeInfo* b = Registry::Get().Find(n); b && b != this) out.push_back(b);
+  return out;
+}
+
+bool TypeInfo::IsA(std::string_view n) const {
+  if (name == n) return true;
+  for (const TypeInfo* b : Bases())
+    if (b->IsA(n)) return true;
+  return false;
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;
+  for (const TypeInfo* b : Bases())
+    if (const FieldInfo* f = b->FindField(n)) return f;
   return nullptr;
 }
 
 const OpInfo* TypeInfo::FindOp(std::string_view n) const {
   for (const auto& o : ops)
     if (o.name == n) return &o;
+  for (const TypeInfo* b : Bases())
+    if (const OpInfo* o = b->FindOp(n)) return o;
   return nullptr;
 }
 
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  for (const TypeInfo* b : Bases())
+    for (const FieldInfo* f : b->AllFields()) out.push_back(f);
+  for (const auto& f : fields) out.push_back(&f);
+  return out;
+}
+
+std::vector<std::string> TypeInfo::RunChecks(const Component& c) const {
+  std::vector<std::string> out;
+  for (const TypeInfo* b : Bases())
+    for (auto& err : b->RunChecks(c)) out.push_back(std::move(err));
+  for (const auto& check : checks)
+    if (std::string err = check(c); !err.empty()) out.push_back(std::move(err));
+  return out;
+}
+
 void TypeInfo::CopyFields(Component& dst, const Component& src) const {
-  for (const auto& f : fields) f.copy(dst, src);
+  for (const FieldInfo* f : AllFields()) f->copy(dst, src);
 }
 
 void TypeInfo::RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const {
-  for (const auto& f : fields)
-    if (f.remap) f.remap(dst, map);
+  for (const FieldInfo* f : AllFields())
+    if (f->remap) f->remap(dst, map);
 }
 
 Registry& Registry::Get() {
@@ -35,9 +72,24 @@ Registry& Registry::Get() {
 }
 
 void Registry::Insert(std::unique_ptr<TypeInfo> info) {
+  if (auto it = byName_.find(info->name); it != byName_.end()) {
+    // A second registration of a name replaces the first; say so, as it is nearly always a slip.
+    LogWarning("Component type " + info->name + " registered twice; the later one is used");
+    Remove(info->name);
+  }
   byName_[info->name] = info.get();
   byType_[info->type] = info.get();
   types_.push_back(std::move(info));
+}
+
+bool Registry::Remove(std::string_view name) {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return false;
+  TypeInfo* info = it->second;
+  byName_.erase(it);
+  if (auto t = byType_.find(info->type); t != byType_.end() && t->second == info) byType_.erase(t);
+  std::erase_if(types_, [info](const auto& p) { return p.get() == info; });
+  return true;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
@@ -46,7 +98,11 @@ const TypeInfo* Registry::Find(std::string_view name) const {
 }
 
 const TypeInfo* Registry::FindByType(const std::type_info& t) const {
-  auto it = byType_.find(std::type_index(t));
+  return FindByType(std::type_index(t));
+}
+
+const TypeInfo* Registry::FindByType(std::type_index t) const {
+  auto it = byType_.find(t);
   return it == byType_.end() ? nullptr : it->second;
 }
 

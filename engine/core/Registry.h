@@ -8,6 +8,11 @@
 //     r.Field("gravityScale", &Rigidbody2D::gravityScale);
 //     r.Op("WakeUp", &Rigidbody2D::WakeUp);
 //   }
+//
+// A type registers only its own members and names its registered base with
+// r.Base<Collider2D>(): every lookup of a field, operation or check walks the
+// bases, so a base's members are declared once, in the base's registration.
+// An abstract base is registered like any type; scene data cannot create it.
 
 #include <functional>
 #include <memory>
@@ -71,18 +76,32 @@ class TypeBuilder;
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
+  /// Makes a new instance; empty for an abstract base, which scene data cannot create.
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> isInstance;
+  /// This type's own fields and operations; those of its bases are found through Bases().
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  /// Type names this type also answers to (its registered bases).
+  /// Names of registered bases (the older r.Base("Name") form).
   std::vector<std::string> bases;
+  /// Registered bases by C++ type (r.Base<T>()).
+  std::vector<std::type_index> baseTypes;
   /// Checks of loaded field values that single fields cannot make (e.g. a negative size); each
   /// returns "field: message" or "" when the component is fine.
   std::vector<std::function<std::string(const Component&)>> checks;
 
+  /// The registered bases, nearest first (resolved when asked: registration order across files
+  /// is not known).
+  std::vector<const TypeInfo*> Bases() const;
+  /// Whether this type is name or has it as a registered base, however far up.
+  bool IsA(std::string_view name) const;
+  /// Field or operation of this type or, failing that, of its bases.
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
+  /// Fields of the bases first, then this type's own.
+  std::vector<const FieldInfo*> AllFields() const;
+  /// Checks of the bases first, then this type's own: every "field: message" that applies.
+  std::vector<std::string> RunChecks(const Component& c) const;
   void CopyFields(Component& dst, const Component& src) const;
   void RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const;
 };
@@ -92,12 +111,15 @@ class Registry {
   static Registry& Get();
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* FindByType(const std::type_info& t) const;
+  const TypeInfo* FindByType(std::type_index t) const;
   /// The component of a registered type (or a subclass) on an object.
   Component* FindOn(const GameObject* go, std::string_view typeName) const;
   std::vector<const TypeInfo*> All() const;
 
   template <class T>
   static bool Add(const char* name, void (*build)(TypeBuilder<T>&));
+  /// Takes a type out again (tests that register their own); true when it was there.
+  bool Remove(std::string_view name);
 
  private:
   void Insert(std::unique_ptr<TypeInfo> info);
@@ -449,7 +471,19 @@ class TypeBuilder {
     info_.checks.push_back([check](const Component& c) { return check(static_cast<const T&>(c)); });
     return *this;
   }
-  /// Declares that T also answers to a registered base type's name.
+  /// Declares a registered base of T: its fields, operations and checks are T's too.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    info_.baseTypes.emplace_back(typeid(B));
+    return *this;
+  }
+  /// Marks T as a base only: scene data cannot create it.
+  TypeBuilder& Abstract() {
+    info_.create = nullptr;
+    return *this;
+  }
+  /// The same by the base's registered name (older form; prefer Base<B>()).
   TypeBuilder& Base(const char* baseName) {
     info_.bases.emplace_back(baseName);
     return *this;
@@ -469,7 +503,7 @@ bool Registry::Add(const char* name, void (*build)(TypeBuilder<T>&)) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = typeid(T);
-  info->create = [] { return std::make_unique<T>(); };
+  if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::make_unique<T>(); };
   info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   TypeBuilder<T> b(*info);
   build(b);

@@ -200,9 +200,8 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
   // Whole-component checks, once every field is in.
   if (p.errors.empty()) {
     for (const auto& fill : p.fills)
-      for (const auto& check : fill.type->checks)
-        if (std::string err = check(*fill.component); !err.empty())
-          p.Error(fill.component->gameObject(), fill.type->name + "." + err);
+      for (const std::string& err : fill.type->RunChecks(*fill.component))
+        p.Error(fill.component->gameObject(), fill.type->name + "." + err);
   }
 
   LoadResult r;
@@ -344,6 +343,10 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
         const TypeInfo* info = Registry::Get().Find(type);
         if (!info) {
           p.Error(go, type + ": unknown component type");
+          continue;
+        }
+        if (!info->create) {
+          p.Error(go, type + ": a base type; name one of the types built on it");
           continue;
         }
         Component* c = go->AddComponent(info->create());
