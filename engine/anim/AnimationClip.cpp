@@ -188,44 +188,18 @@ const OpInfo* FindOpFor(const Component* c, const std::string& name) {
 
 // Converts an event argument to what the operation takes; "" on success.
 std::string ConvertArg(const OpInfo& op, const OpArg& in, GameObject* root, OpArg& out) {
-  switch (op.arg) {
-    case OpInfo::Arg::None:
-      out = std::monostate{};
-      return {};
-    case OpInfo::Arg::Int:
-      if (auto* i = std::get_if<int>(&in)) {
-        out = *i;
-        return {};
-      }
-      return "takes an int argument";
-    case OpInfo::Arg::Float:
-      if (auto* i = std::get_if<int>(&in)) {
-        out = static_cast<float>(*i);
-        return {};
-      }
-      if (auto* f = std::get_if<float>(&in)) {
-        out = *f;
-        return {};
-      }
-      return "takes a float argument";
-    case OpInfo::Arg::String:
-      if (auto* s = std::get_if<std::string>(&in)) {
-        out = *s;
-        return {};
-      }
-      return "takes a string argument";
-    case OpInfo::Arg::Object:
-      if (auto* s = std::get_if<std::string>(&in)) {
-        out = root->world().Find(*s);
-        return {};
-      }
-      if (std::holds_alternative<std::monostate>(in)) {
-        out = static_cast<GameObject*>(nullptr);
-        return {};
-      }
-      return "takes an object path argument";
+  // An event always may carry an argument; an operation that takes none ignores it.
+  if (op.arg == OpInfo::Arg::None) {
+    out = std::monostate{};
+    return {};
   }
-  return "bad argument";
+  json value;
+  if (auto* i = std::get_if<int>(&in)) value = *i;
+  if (auto* f = std::get_if<float>(&in)) value = *f;
+  if (auto* s = std::get_if<std::string>(&in)) value = *s;
+  World& world = root->world();
+  return ConvertOpArg(
+      op, value, [&world](const std::string& path) { return world.FindNamed(path); }, out);
 }
 
 struct LibraryState {

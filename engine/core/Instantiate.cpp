@@ -33,14 +33,8 @@ GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent
     dst->activeSelf_ = src->activeSelf_;
     Transform* st = src->transform_;
     Transform* dt = dst->transform_;
-    dt->localPosition_ = st->localPosition_;
-    dt->localRotation_ = st->localRotation_;
-    dt->localEuler_ = st->localEuler_;
-    dt->localScale_ = st->localScale_;
-    if (rect) {
-      dst->rectTransform()->sizeDelta = src->rectTransform()->sizeDelta;
-      dst->rectTransform()->pivot = src->rectTransform()->pivot;
-    }
+    // The pose (and a UI rectangle) through the transform's registered fields, as every component.
+    Registry::Get().FindByType(typeid(*st))->CopyFields(*dt, *st);
     map[src] = dst;
     map[st] = dt;
     for (size_t i = 1; i < src->components_.size(); ++i) {

@@ -118,6 +118,8 @@ class Transform : public Component {
   void SetLocalEulerAngles(Vector3 e);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q);
+  /// Sets the rotation and its Euler angles exactly as given (copies of another transform).
+  void SetLocalRotation(Quaternion q, Vector3 euler);
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s);
 

@@ -196,26 +196,28 @@ std::string FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
   return {};
 }
 
-std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+std::string ConvertOpArg(const OpInfo& op, const json& j, const ObjectFinder& find, OpArg& out) {
   switch (op.arg) {
     case OpInfo::Arg::None:
-      if (!j.is_null()) return "operation " + op.name + " takes no argument";
+      if (!j.is_null()) return "takes no argument";
       out = std::monostate{};
       return {};
     case OpInfo::Arg::Int:
+      if (!j.is_number_integer()) return "takes an int argument";
       if (int i; ReadInt(j, i)) {
         out = i;
         return {};
       }
-      return "operation " + op.name + " takes an int argument within 32 bits";
+      return "takes an int argument within 32 bits";
     case OpInfo::Arg::Float:
+      if (!j.is_number()) return "takes a float argument";
       if (float f; ReadFloat(j, f)) {
         out = f;
         return {};
       }
-      return "operation " + op.name + " takes a float argument within float range";
+      return "takes a float argument within float range";
     case OpInfo::Arg::String:
-      if (!j.is_string()) return "operation " + op.name + " takes a string argument";
+      if (!j.is_string()) return "takes a string argument";
       out = j.get<std::string>();
       return {};
     case OpInfo::Arg::Object: {
@@ -223,14 +225,67 @@ std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg&
         out = static_cast<GameObject*>(nullptr);
         return {};
       }
-      if (!j.is_string()) return "operation " + op.name + " takes an object path argument";
-      GameObject* go = ctx.ResolvePath(j.get<std::string>());
-      if (!go) return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+      if (!j.is_string()) return "takes an object path argument";
+      GameObject* go = find ? find(j.get<std::string>()) : nullptr;
+      if (!go) return "no object at path '" + j.get<std::string>() + "'";
       out = go;
       return {};
     }
   }
   return "bad argument";
+}
+
+MemberRef Resolve(const GameObject* go, std::string_view typeAndMember) {
+  MemberRef m;
+  size_t dot = typeAndMember.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == typeAndMember.size()) {
+    m.error = "expected Component.member, got '" + std::string(typeAndMember) + "'";
+    return m;
+  }
+  std::string typeName(typeAndMember.substr(0, dot));
+  std::string member(typeAndMember.substr(dot + 1));
+  m.type = Registry::Get().Find(typeName);
+  if (!m.type) {
+    m.status = MemberRef::Status::UnknownType;
+    m.error = "unknown component type '" + typeName + "'";
+    return m;
+  }
+  m.field = m.type->FindField(member);
+  m.op = m.type->FindOp(member);
+  if (!m.field && !m.op) {
+    m.status = MemberRef::Status::UnknownMember;
+    m.error = "no field or operation '" + member + "' on " + typeName;
+    return m;
+  }
+  m.component = go ? Registry::Get().FindOn(go, typeName) : nullptr;
+  if (!m.component) {
+    m.status = MemberRef::Status::NoComponent;
+    m.error = "'" + (go ? go->Path() : std::string("(none)")) + "' has no " + typeName;
+    return m;
+  }
+  m.status = MemberRef::Status::Found;
+  return m;
+}
+
+std::string CallOperation(GameObject* go, std::string_view typeAndOp, const json& arg,
+                          const ObjectFinder& find) {
+  MemberRef m = Resolve(go, typeAndOp);
+  if (!m) return m.error;
+  if (!m.op) return std::string(typeAndOp) + " is a field, not an operation";
+  OpArg value;
+  if (auto e = ConvertOpArg(*m.op, arg, find, value); !e.empty())
+    return std::string(typeAndOp) + " " + e;
+  go->world().SafeCall(m.component, m.op->name.c_str(), [&] { m.op->call(*m.component, value); });
+  return {};
+}
+
+std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+  // While a file loads, paths name objects of that file.
+  if (op.arg == OpInfo::Arg::Object && j.is_string() && !ctx.ResolvePath(j.get<std::string>()))
+    return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+  std::string e = ConvertOpArg(
+      op, j, [&](const std::string& path) { return ctx.ResolvePath(path); }, out);
+  return e.empty() ? e : "operation " + op.name + " " + e;
 }
 
 std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
@@ -273,15 +328,13 @@ void OperationCall::Invoke() const {
     LogError("Bound call " + component + "." + op + ": its target object is gone");
     return;
   }
-  Component* c = Registry::Get().FindOn(go, component);
-  const TypeInfo* type = Registry::Get().Find(component);
-  const OpInfo* info = type ? type->FindOp(op) : nullptr;
-  if (!c || !info) {
+  MemberRef m = Resolve(go, component + "." + op);
+  if (!m || !m.op) {
     LogError("Bound call " + component + "." + op + ": no such component or operation on '" +
              go->Path() + "'");
     return;
   }
-  go->world().SafeCall(c, op.c_str(), [&] { info->call(*c, arg); });
+  go->world().SafeCall(m.component, op.c_str(), [&] { m.op->call(*m.component, arg); });
 }
 
 }  // namespace hv

@@ -374,6 +374,36 @@ struct FieldTraits<OperationCall> {
 /// ctx.
 std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
 
+/// Finds the object a path names (see docs/scene-format.md for the one rule callers follow).
+using ObjectFinder = std::function<GameObject*(const std::string& path)>;
+
+/// Converts a value to what an operation takes, the same way for scene data, scripts and
+/// animation events: null is no argument, an int is also a float, an object is named by its
+/// path and found by find. Returns "" or what is wrong ("takes an int argument", "no object at
+/// path 'X'").
+std::string ConvertOpArg(const OpInfo& op, const json& value, const ObjectFinder& find, OpArg& out);
+
+/// A member of a component named "Type.member" on an object.
+struct MemberRef {
+  enum class Status { Found, BadName, UnknownType, UnknownMember, NoComponent };
+  Status status = Status::BadName;
+  std::string error;  ///< what is wrong when not Found
+  const TypeInfo* type = nullptr;
+  Component* component = nullptr;  ///< of the type or of a type built on it
+  const FieldInfo* field = nullptr;
+  const OpInfo* op = nullptr;
+  explicit operator bool() const { return status == Status::Found; }
+};
+
+/// Finds "Type.member" on go: the type by its registered name, the field or operation on it or
+/// its bases, the component on the object. Every caller that names members in text uses this.
+MemberRef Resolve(const GameObject* go, std::string_view typeAndMember);
+
+/// Calls "Type.Operation" on go with an argument converted by ConvertOpArg, inside the world's
+/// catch-all; returns "" or what stopped the call.
+std::string CallOperation(GameObject* go, std::string_view typeAndOp, const json& arg,
+                          const ObjectFinder& find);
+
 /// Builds a TypeInfo for T.
 template <class T>
 class TypeBuilder {
@@ -427,6 +457,12 @@ class TypeBuilder {
       set(static_cast<T&>(d), get(static_cast<const T&>(s)));
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A field with its own reader, writer and copy (forms no FieldTraits covers).
+  TypeBuilder& AddField(FieldInfo field) {
+    info_.fields.push_back(std::move(field));
     return *this;
   }
 

@@ -4,9 +4,136 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace hv {
+
+namespace {
+
+// Scene data's forms of a position or scale: a number is the same on every axis; [x, y] leaves
+// z at defaultZ.
+std::string ReadPoseVector(const json& j, Vector3& out, float defaultZ) {
+  if (j.is_number()) {
+    float v;
+    if (!ReadFloat(j, v)) return "expected a number within float range";
+    out = {v, v, v};
+    return {};
+  }
+  if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
+    float f[3] = {0, 0, defaultZ};
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return "expected [x, y] or [x, y, z]";
+      if (!ReadFloat(j[i], f[i])) return "expected [x, y] or [x, y, z] within float range";
+    }
+    out = {f[0], f[1], f[2]};
+    return {};
+  }
+  return "expected [x, y] or [x, y, z]";
+}
+
+json WriteVector(Vector3 v) {
+  return json::array({v.x, v.y, v.z});
+}
+
+// A pose field: how it is read from scene data, written back and copied.
+FieldInfo PoseField(const char* name, std::string (*read)(Transform&, const json&),
+                    json (*write)(const Transform&), void (*copy)(Transform&, const Transform&)) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = "Vector3";
+  f.read = [read](Component& c, const json& j, FieldContext&) {
+    return read(static_cast<Transform&>(c), j);
+  };
+  f.write = [write](const Component& c, FieldContext&) {
+    return write(static_cast<const Transform&>(c));
+  };
+  f.copy = [copy](Component& d, const Component& s) {
+    copy(static_cast<Transform&>(d), static_cast<const Transform&>(s));
+  };
+  return f;
+}
+
+// A rectangle field ("size", "pivot") of a UI object: [x, y].
+FieldInfo RectField(const char* name, Vector2 RectTransform::*member) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = "Vector2";
+  f.read = [member](Component& c, const json& j, FieldContext&) -> std::string {
+    float v[2];
+    if (auto e = ReadFloats(j, v, 2, "[x, y]"); !e.empty()) return e;
+    static_cast<RectTransform&>(c).*member = {v[0], v[1]};
+    return {};
+  };
+  f.write = [member](const Component& c, FieldContext&) -> json {
+    Vector2 v = static_cast<const RectTransform&>(c).*member;
+    return json::array({v.x, v.y});
+  };
+  f.copy = [member](Component& d, const Component& s) {
+    static_cast<RectTransform&>(d).*member = static_cast<const RectTransform&>(s).*member;
+  };
+  return f;
+}
+
+}  // namespace
+
+// The pose is registered like any component's fields, so scene data, Instantiate and scripts
+// ("set PATH Transform.position [1, 2]") read, copy and compare it the same way. Every object
+// has exactly one transform, made with the object: scene data cannot add one.
+HV_REGISTER_COMPONENT(Transform) {
+  r.Abstract();
+  r.AddField(PoseField(
+      "position",
+      [](Transform& t, const json& j) {
+        Vector3 v;
+        if (auto e = ReadPoseVector(j, v, 0); !e.empty()) return e;
+        t.SetLocalPosition(v);
+        return std::string();
+      },
+      [](const Transform& t) { return WriteVector(t.localPosition()); },
+      [](Transform& d, const Transform& s) { d.SetLocalPosition(s.localPosition()); }));
+  r.AddField(PoseField(
+      "rotation",
+      [](Transform& t, const json& j) -> std::string {
+        // Degrees about z, or [x, y, z].
+        float z;
+        if (j.is_number()) {
+          if (!ReadFloat(j, z)) return "expected a number within float range";
+          t.SetLocalEulerAngles({0, 0, z});
+          return {};
+        }
+        if (!j.is_array() || j.size() != 3) return "expected degrees about z or [x, y, z]";
+        Vector3 v;
+        if (auto e = ReadPoseVector(j, v, 0); !e.empty()) return e;
+        t.SetLocalEulerAngles(v);
+        return {};
+      },
+      [](const Transform& t) -> json {
+        Vector3 e = t.localEulerAngles();
+        if (e.x == 0 && e.y == 0) return e.z;
+        return WriteVector(e);
+      },
+      [](Transform& d, const Transform& s) {
+        d.SetLocalRotation(s.localRotation(), s.localEulerAngles());
+      }));
+  r.AddField(PoseField(
+      "scale",
+      [](Transform& t, const json& j) {
+        Vector3 v;
+        if (auto e = ReadPoseVector(j, v, 1); !e.empty()) return e;
+        t.SetLocalScale(v);
+        return std::string();
+      },
+      [](const Transform& t) { return WriteVector(t.localScale()); },
+      [](Transform& d, const Transform& s) { d.SetLocalScale(s.localScale()); }));
+}
+
+HV_REGISTER_COMPONENT(RectTransform) {
+  r.Abstract();
+  r.Base<Transform>();
+  r.AddField(RectField("size", &RectTransform::sizeDelta));
+  r.AddField(RectField("pivot", &RectTransform::pivot));
+}
 
 // ---------------------------------------------------------------- transform
 
@@ -36,6 +163,12 @@ void Transform::SetLocalEulerAngles(Vector3 e) {
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q.Normalized();
   localEuler_ = localRotation_.EulerAngles();
+  Touch();
+}
+
+void Transform::SetLocalRotation(Quaternion q, Vector3 euler) {
+  localRotation_ = q;
+  localEuler_ = euler;
   Touch();
 }
 

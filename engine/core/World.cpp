@@ -340,6 +340,15 @@ GameObject* World::FindByPath(std::string_view path, int sceneId) const {
   return nullptr;
 }
 
+GameObject* World::FindNamed(std::string_view path) const {
+  if (GameObject* go = FindByPath(path, activeScene_)) return go;
+  for (const auto& s : scenes_) {
+    if (s->id == kPrefabScene || !s->loaded || s->id == activeScene_) continue;
+    if (GameObject* go = FindByPath(path, s->id)) return go;
+  }
+  return nullptr;
+}
+
 GameObject* World::Find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     for (auto& s : scenes_) {

@@ -91,6 +91,10 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;
   /// Object by path from a root of the given scene, active or not.
   GameObject* FindByPath(std::string_view path, int sceneId) const;
+  /// The object a path names at run time (scripts, animation events, converted arguments): a
+  /// path from a scene root, in the active scene first, then in the other loaded scenes (the
+  /// surviving objects' included) in load order; active or not. Prefabs are never found.
+  GameObject* FindNamed(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>

@@ -18,25 +18,6 @@ const std::set<std::string>& ObjectKeys() {
   return keys;
 }
 
-std::string ReadVector3(const json& j, Vector3& out, float defaultZ) {
-  if (j.is_number()) {
-    float v;
-    if (!ReadFloat(j, v)) return "expected a number within float range";
-    out = {v, v, v};
-    return {};
-  }
-  if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
-    float f[3] = {0, 0, defaultZ};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return "expected [x, y] or [x, y, z]";
-      if (!ReadFloat(j[i], f[i])) return "expected [x, y] or [x, y, z] within float range";
-    }
-    out = {f[0], f[1], f[2]};
-    return {};
-  }
-  return "expected [x, y] or [x, y, z]";
-}
-
 }  // namespace
 
 // What pass 2 needs: the components to fill and the overrides to apply.
@@ -182,18 +163,16 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
         p.Error(ov.instance, "override: no child '" + path + "'");
         continue;
       }
-      const TypeInfo* type = Registry::Get().Find(typeName);
-      Component* c = Registry::Get().FindOn(target, typeName);
-      const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
-      if (!type || !c) {
+      MemberRef m = Resolve(target, typeName + "." + fieldName);
+      if (!m.type || !Registry::Get().FindOn(target, typeName)) {
         p.Error(target, typeName + ": override of a component the object does not have");
         continue;
       }
-      if (!field) {
+      if (!m.field) {
         p.Error(target, typeName + "." + fieldName + ": unknown field");
         continue;
       }
-      std::string err = field->read(*c, o["value"], ctx);
+      std::string err = m.field->read(*m.component, o["value"], ctx);
       if (!err.empty()) p.Error(target, typeName + "." + fieldName + ": " + err);
     }
   }
@@ -274,38 +253,14 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     else if (!ReadInt(j["layer"], go->layer))
       p.Error(go, "layer: expected an int within 32 bits");
   }
+  // The pose and the UI rectangle through the transform's registered fields.
   Transform* t = go->transform();
-  if (j.contains("position")) {
-    Vector3 v;
-    if (auto e = ReadVector3(j["position"], v, 0); e.empty())
-      t->SetLocalPosition(v);
-    else
-      p.Error(go, "position: " + e);
-  }
-  if (j.contains("rotation")) {
-    const json& r = j["rotation"];
-    float z;
-    if (r.is_number()) {
-      if (ReadFloat(r, z))
-        t->SetLocalEulerAngles({0, 0, z});
-      else
-        p.Error(go, "rotation: expected a number within float range");
-    } else if (r.is_array() && r.size() == 3) {
-      Vector3 v;
-      if (auto e = ReadVector3(r, v, 0); e.empty())
-        t->SetLocalEulerAngles(v);
-      else
-        p.Error(go, "rotation: " + e);
-    } else {
-      p.Error(go, "rotation: expected degrees about z or [x, y, z]");
-    }
-  }
-  if (j.contains("scale")) {
-    Vector3 v;
-    if (auto e = ReadVector3(j["scale"], v, 1); e.empty())
-      t->SetLocalScale(v);
-    else
-      p.Error(go, "scale: " + e);
+  Context ctx(p, prefabs_);
+  const TypeInfo* pose = Registry::Get().FindByType(typeid(*t));
+  for (const char* key : {"position", "rotation", "scale"}) {
+    if (!j.contains(key)) continue;
+    if (std::string e = pose->FindField(key)->read(*t, j[key], ctx); !e.empty())
+      p.Error(go, std::string(key) + ": " + e);
   }
   if (j.contains("rect")) {
     RectTransform* rt = go->rectTransform();
@@ -316,16 +271,11 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
       p.Error(go, "rect: expected {\"size\": [w, h], \"pivot\": [x, y]}");
     } else {
       for (auto& [key, value] : r.items()) {
-        float f[2];
-        if (key != "size" && key != "pivot") {
+        const FieldInfo* field = key == "size" || key == "pivot" ? pose->FindField(key) : nullptr;
+        if (!field)
           p.Error(go, "rect: unknown key '" + key + "'");
-        } else if (auto e = ReadFloats(value, f, 2, "[x, y]"); !e.empty()) {
+        else if (std::string e = field->read(*rt, value, ctx); !e.empty())
           p.Error(go, "rect." + key + ": " + e);
-        } else if (key == "size") {
-          rt->sizeDelta = {f[0], f[1]};
-        } else {
-          rt->pivot = {f[0], f[1]};
-        }
       }
     }
   }
@@ -346,7 +296,9 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
           continue;
         }
         if (!info->create) {
-          p.Error(go, type + ": a base type; name one of the types built on it");
+          p.Error(go, type +
+                          ": cannot be added in scene data (a base of other types, or part of "
+                          "every object)");
           continue;
         }
         Component* c = go->AddComponent(info->create());
