@@ -12,6 +12,9 @@
 
 #include "engine/core/Log.h"
 
+#include <SDL_cpuinfo.h>
+#include <vector>
+
 extern char** environ;
 
 namespace hv {
@@ -23,6 +26,10 @@ std::mutex g_mutex;
 std::function<bool(const std::string&)> g_opener;
 std::function<bool(long long&)> g_memoryReader;
 std::string g_lastUrl;
+std::atomic<int> g_ramOverride{0};
+std::atomic<bool> g_screenSleep{true};
+bool g_paused = false;
+std::vector<std::pair<const void*, std::function<void(bool)>>> g_focusListeners;
 
 // Starts xdg-open with the link as its only argument: no shell, so nothing in the link is run.
 bool XdgOpen(const std::string& url) {
@@ -113,6 +120,46 @@ bool Application::AvailableMemoryKb(long long& kb) {
 void Application::SetMemoryReader(std::function<bool(long long&)> reader) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_memoryReader = std::move(reader);
+}
+
+int Application::SystemRamMb() {
+  int over = g_ramOverride.load();
+  return over > 0 ? over : SDL_GetSystemRAM();
+}
+
+void Application::SetSystemRamMb(int mb) {
+  g_ramOverride = mb;
+}
+
+void Application::SetScreenSleep(bool allowed) {
+  g_screenSleep = allowed;
+}
+
+bool Application::screenSleepAllowed() {
+  return g_screenSleep;
+}
+
+void Application::NotifyPaused(bool paused) {
+  if (paused == g_paused) return;
+  g_paused = paused;
+  Log(paused ? "Application paused" : "Application resumed");
+  // A copy: a listener may unsubscribe itself.
+  auto listeners = g_focusListeners;
+  for (auto& [owner, fn] : listeners)
+    if (fn) fn(paused);
+}
+
+bool Application::paused() {
+  return g_paused;
+}
+
+void Application::SubscribeFocus(const void* owner, std::function<void(bool)> fn) {
+  UnsubscribeFocus(owner);
+  g_focusListeners.emplace_back(owner, std::move(fn));
+}
+
+void Application::UnsubscribeFocus(const void* owner) {
+  std::erase_if(g_focusListeners, [owner](const auto& p) { return p.first == owner; });
 }
 
 }  // namespace hv
