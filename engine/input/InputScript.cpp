@@ -1,6 +1,7 @@
 // Scenario commands for the primary pointer, in world coordinates:
 //   press X Y | move X Y [SECONDS] | release
 //   press@ PATH | move@ PATH [SECONDS] | tap PATH | drag PATH X Y [SECONDS]
+//   instant-taps PATH N (N presses and releases that all arrive within one frame)
 //   monkey SECONDS [avoid PATH...]
 // and the expectation `expect PATH pressed BOOL` (the object holds the current press).
 
@@ -126,6 +127,13 @@ void Monkey(ScriptContext& ctx, const Args& a) {
     NeedArgs("tap", a, 1, 1, "PATH");
     GameObject* go = ctx.Object(a[0]);
     Drive(ctx, [&](PointerDriver& d) { d.Tap(PointerDriver::CentreOf(go)); });
+  });
+  RegisterScriptCommand("instant-taps", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("instant-taps", a, 2, 2, "PATH N");
+    GameObject* go = ctx.Object(a[0]);
+    int n = ParseInt(a[1]);
+    if (n < 1 || n > 32) throw ScriptError("instant-taps: N must be 1..32, got " + a[1]);
+    Drive(ctx, [&](PointerDriver& d) { d.InstantTaps(PointerDriver::CentreOf(go), n); });
   });
   RegisterScriptCommand("drag", [](ScriptContext& ctx, const Args& a) {
     NeedArgs("drag", a, 3, 4, "PATH X Y [SECONDS]");

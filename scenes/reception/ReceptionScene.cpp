@@ -34,11 +34,15 @@ void Turn(Transform* t, float degrees) {
 
 void ReceptionScene::Start() {
   Invoke(&ReceptionScene::ShowBanner, 1);
+  Invoke(&ReceptionScene::AskInterstitial, 1);
 }
 
 void ReceptionScene::ShowBanner() {
-  // Interstitial requests follow once the ads manager offers them.
   if (AdsManager* ads = AdsManager::Instance) ads->ShowBanner();
+}
+
+void ReceptionScene::AskInterstitial() {
+  if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial("Reception");
 }
 
 void ReceptionScene::Update() {
@@ -230,6 +234,8 @@ HV_REGISTER_COMPONENT(ReceptionScene) {
   r.Op("GlobClicked", &ReceptionScene::GlobClicked);
   r.Op("PrinterClick", &ReceptionScene::PrinterClick);
   r.Op("PrinterBtnEnabled", &ReceptionScene::PrinterBtnEnabled);
+  r.Op("ShowBanner", &ReceptionScene::ShowBanner);
+  r.Op("AskInterstitial", &ReceptionScene::AskInterstitial);
 }
 
 HV_REGISTER_COMPONENT(DoorItem) {

@@ -51,8 +51,8 @@ class ReceptionScene : public Component {
   void PrinterClick();
   void PrinterBtnEnabled();
 
- private:
   void ShowBanner();
+  void AskInterstitial();
 };
 
 /// One door: the pictures of it open and closed.

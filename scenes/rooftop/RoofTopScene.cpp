@@ -3,8 +3,17 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "progress/AchievementUpdater.h"
+#include "services/ads/AdsManager.h"
 
 namespace hv {
+
+void RoofTopScene::Start() {
+  Invoke(&RoofTopScene::AskInterstitial, 1);
+}
+
+void RoofTopScene::AskInterstitial() {
+  if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial("Rooftop");
+}
 
 void RoofTopScene::ToySwingClicked(int index) {
   if (AchievementUpdater* updater = AchievementUpdater::Instance) updater->Add("bells", 50);
@@ -37,6 +46,7 @@ HV_REGISTER_COMPONENT(RoofTopScene) {
   r.Field("toySwing", &RoofTopScene::toySwing);
   r.Field("shower", &RoofTopScene::shower);
   r.Field("playShower", &RoofTopScene::playShower);
+  r.Op("AskInterstitial", &RoofTopScene::AskInterstitial);
   r.Op("ToySwingClicked", &RoofTopScene::ToySwingClicked);
   r.Op("ShowerClicked", &RoofTopScene::ShowerClicked);
 }

@@ -18,6 +18,8 @@ class RoofTopScene : public Component {
   /// The shower is meant to run (also while its door hides it).
   bool playShower = false;
 
+  void Start() override;
+  void AskInterstitial();
   void ToySwingClicked(int index);
   void ShowerClicked();
 };
