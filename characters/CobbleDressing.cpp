@@ -54,7 +54,8 @@ bool IsFrogItem(const GameObject* item) {
 // wear it again: "FemaleShirt", "GirlPant", "Frog" for a woman's frock, "GirlFrog" for a
 // girl's.
 std::string KindTag(const GameObject* character, const char* piece) {
-  if (std::string(piece) == "Frog") return character->CompareTag("Female") ? "Frog" : character->tag + "Frog";
+  if (std::string(piece) == "Frog")
+    return character->CompareTag("Female") ? "Frog" : character->tag + "Frog";
   return character->tag + piece;
 }
 

@@ -39,6 +39,23 @@ bool PlayerDress::Accepts(const std::string& characterTag, const std::string& it
   return false;
 }
 
+bool PlayerDress::MovedOff(const GameObject* item, const Collider2D* other,
+                           const GameObject* character) {
+  if (!other || !character || other->gameObject() != character) return false;
+  auto* box = item->GetComponent<BoxCollider2D>();
+  return box && box->isTrigger;
+}
+
+bool PlayerDress::Over(const GameObject* item, const GameObject* character) {
+  auto* mine = item->GetComponent<Collider2D>();
+  auto* theirs = character->GetComponent<Collider2D>();
+  if (!mine || !theirs) return false;
+  Rect a = mine->bounds();
+  Rect b = theirs->bounds();
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+         b.y <= a.y + a.height;
+}
+
 void PlayerDress::OnTriggerEnter2D(Collider2D* other) {
   if (!other) return;
   GameObject* go = other->gameObject();
@@ -53,7 +70,7 @@ void PlayerDress::OnTriggerExit2D(Collider2D* other) {
   // Only leaving the character itself cancels: passing over a chair or another item while
   // still on the character keeps the change ready.
   CobbleCharacters* character = _tempPlayer.get();
-  if (!character || !other || other->gameObject() != character->gameObject()) return;
+  if (!character || !MovedOff(gameObject(), other, character->gameObject())) return;
   character->changeMyDress = false;
   _tempPlayer = nullptr;
 }
@@ -61,6 +78,11 @@ void PlayerDress::OnTriggerExit2D(Collider2D* other) {
 void PlayerDress::OnMouseUp() {
   CobbleCharacters* character = _tempPlayer.get();
   if (!character || !character->changeMyDress) return;
+  _tempPlayer = nullptr;
+  if (!Over(gameObject(), character->gameObject())) {
+    character->changeMyDress = false;
+    return;
+  }
   character->ChangeDress(gameObject());
 }
 

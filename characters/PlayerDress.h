@@ -34,6 +34,12 @@ class PlayerDress : public Component {
 
   /// True when a character tagged characterTag may wear an item tagged itemTag.
   static bool Accepts(const std::string& characterTag, const std::string& itemTag);
+  /// A trigger exit counts as moving off only while the item is carried (its collider a
+  /// trigger): letting go makes the collider solid, which ends the trigger contact too.
+  static bool MovedOff(const GameObject* item, const Collider2D* other,
+                       const GameObject* character);
+  /// The item's collider still overlaps the character's own.
+  static bool Over(const GameObject* item, const GameObject* character);
 };
 
 }  // namespace hv

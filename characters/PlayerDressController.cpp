@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "characters/DragAndDropTarvo.h"
+#include "characters/PlayerDress.h"
 #include "characters/PlayerSittingController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -124,7 +125,7 @@ void PlayerDressItem::OnTriggerEnter2D(Collider2D* other) {
 
 void PlayerDressItem::OnTriggerExit2D(Collider2D* other) {
   PlayerDressController* character = _tempPlayer.get();
-  if (!character || !other || other->gameObject() != character->gameObject()) return;
+  if (!character || !PlayerDress::MovedOff(gameObject(), other, character->gameObject())) return;
   character->changeMyDress = false;
   _tempPlayer = nullptr;
 }
@@ -133,6 +134,10 @@ void PlayerDressItem::OnMouseUp() {
   PlayerDressController* character = _tempPlayer.get();
   if (!character || !character->changeMyDress) return;
   _tempPlayer = nullptr;
+  if (!PlayerDress::Over(gameObject(), character->gameObject())) {
+    character->changeMyDress = false;
+    return;
+  }
   character->ChangeDress(gameObject());
 }
 
@@ -148,8 +153,8 @@ HV_REGISTER_COMPONENT(PlayerDressController) {
   r.Field("foldingDressName", &PlayerDressController::foldingDressName);
   r.Op("ChangeDress", static_cast<void (PlayerDressController::*)(GameObject*)>(
                           &PlayerDressController::ChangeDress));
-  r.Op("ChangeDressIndex", static_cast<void (PlayerDressController::*)(int)>(
-                               &PlayerDressController::ChangeDress));
+  r.Op("ChangeDressIndex",
+       static_cast<void (PlayerDressController::*)(int)>(&PlayerDressController::ChangeDress));
   r.Op("GenerateFoldingDress", &PlayerDressController::GenerateFoldingDress);
   r.Check([](const PlayerDressController& c) -> std::string {
     if (c.dressCollection.size() < 14) return "dressCollection: needs at least 14 dresses";
