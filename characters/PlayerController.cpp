@@ -187,7 +187,11 @@ void PlayerController::WearGlasses(GameObject* glasses) {
   Transform* place = GlassesPositions.at(static_cast<size_t>(RandPosForGlasses)).Checked();
   glasses->transform()->SetPosition(place->position());
   GlassesActivate(glasses->name);
-  if (body) body->simulated = true;
+  if (body) {
+    // Carrying gave it gravity; back on its peg it stays there.
+    body->Halt();
+    body->simulated = true;
+  }
 }
 
 void PlayerController::GlassesActivate(const std::string& name) {
