@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "progress/AchivementButton.h"
 #include "services/ads/AdsManager.h"
 
 namespace hv {
@@ -55,8 +56,15 @@ void MainMenu::playButtonClicked9() {
 }
 
 void SelectionScene_Tarvo::OnEnable() {
-  world().Find("AB")->transform()->SetLocalScale({0.5f, 0.5f, 0});
-  TweenManager::Of(world()).LocalMoveX(world().Find("Container"), -906, 1.5f).SetEase(Ease::Linear);
+  // Each part is looked up by name; a scene without it logs that and goes on without it.
+  if (GameObject* ab = world().Find("AB"))
+    ab->transform()->SetLocalScale({0.5f, 0.5f, 0});
+  else
+    LogWarning("SelectionScene_Tarvo on '" + gameObject()->Path() + "': no \"AB\" object");
+  if (GameObject* container = world().Find("Container"))
+    TweenManager::Of(world()).LocalMoveX(container, -906, 1.5f).SetEase(Ease::Linear);
+  else
+    LogWarning("SelectionScene_Tarvo on '" + gameObject()->Path() + "': no \"Container\" object");
 }
 
 void SelectionScene_Tarvo::Start() {
@@ -131,7 +139,31 @@ void Dont_Destroy::play() {
 }
 
 void Dont_Destroy::w8() {
-  if (auto* ps = particles->GetComponent<ParticleSystem>()) ps->Play();
+  GameObject* p = particles.get();
+  if (!p) {
+    LogWarning("Dont_Destroy.w8 on '" + gameObject()->Path() + "': no \"particles\" object");
+    return;
+  }
+  if (auto* ps = p->GetComponent<ParticleSystem>()) ps->Play();
+}
+
+void BackKey::Update() {
+  Input* input = Input::Of(world());
+  if (!input || !input->GetKeyDown(KeyCode::Escape)) return;
+  // The topmost panel first.
+  if (AchivementButton* list = achievements.get();
+      list && list->gameObject()->activeInHierarchy() && list->listOpen()) {
+    list->btnscale();
+    input->UseKey(KeyCode::Escape);
+    return;
+  }
+  // The splash and the title have no way home; the main menu handles the key itself.
+  if (BuildIndex(*this) < 2) return;
+  GameObject* home = world().Find("HomeButton");
+  Button* button = home ? home->GetComponent<Button>() : nullptr;
+  if (!button || !button->IsInteractable()) return;
+  input->UseKey(KeyCode::Escape);
+  button->Press();
 }
 
 void Dont_Destroy1::Start() {
@@ -154,7 +186,10 @@ void chking::Update() {
 }
 
 void chking::ab_btn() {
-  world().Find("AB")->transform()->SetLocalScale({0.7f, 0.7f, 0});
+  if (GameObject* ab = world().Find("AB"))
+    ab->transform()->SetLocalScale({0.7f, 0.7f, 0});
+  else
+    LogWarning("chking.ab_btn on '" + gameObject()->Path() + "': no \"AB\" object in this scene");
 }
 
 raminfo* raminfo::instance = nullptr;
@@ -276,6 +311,10 @@ HV_REGISTER_COMPONENT(Dont_Destroy2) {
   r.Op("SetOrder", &Dont_Destroy2::SetOrder);
   r.Op("SetOrderAfter", &Dont_Destroy2::SetOrderAfter);
 }
+HV_REGISTER_COMPONENT(BackKey) {
+  r.Field("achievements", &BackKey::achievements);
+}
+
 HV_REGISTER_COMPONENT(chking) {
   r.Field("achevmentbtn", &chking::achevmentbtn);
   r.Op("ab_btn", &chking::ab_btn);

@@ -8,11 +8,11 @@
 //   }
 //   StartSequence(Blink());
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/core/Coroutine.h"
 
 namespace hv {
 

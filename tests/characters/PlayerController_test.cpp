@@ -16,7 +16,7 @@ using testing::RealScene;
 
 class ParkGateTest : public RealScene {
  protected:
-  void SetUp() override { LoadScene("12.ParkGate"); }
+  void SetUp() override { LoadScene("14.ParkGate"); }
 
   PlayerController* Person(const std::string& name) {
     return world().Find(name)->GetComponent<PlayerController>();
