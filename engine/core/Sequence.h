@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+
 #include "engine/core/Coroutine.h"
 
 namespace hv {
