@@ -41,14 +41,22 @@ TEST_F(ParkGateTest, HandItemsShowThePictureOfTheirNameInBothHands) {
     const char* picture;  // empty: not a hand item
   };
   const Case cases[] = {
-      {"Ticket", "props/hand/can1"},      {"Can1", "props/hand/can1"},
-      {"Can4_4", "props/hand/can1"},      {"Can1_4", "props/hand/can2"},
-      {"Cash3", "props/hand/cash3"},      {"Bag2_3", "props/hand/bag3"},
-      {"Bag_3", "props/hand/bag4"},       {"Bag3_3", "props/hand/bag6"},
-      {"Pencle", "props/hand/pencil"},    {"CupPencle2", "props/hand/pencil"},
-      {"CupPencle", "props/hand/cup_pencils"}, {"cokeBottle3", "props/hand/cola"},
-      {"ChocoMilk2_4", "props/hand/choco_milk"}, {"JuiceGlass2", "props/hand/juice_glass2"},
-      {"WaterBottel", "props/hand/water_bottle"}, {"Apple", ""},
+      {"Ticket", "props/hand/can1"},
+      {"Can1", "props/hand/can1"},
+      {"Can4_4", "props/hand/can1"},
+      {"Can1_4", "props/hand/can2"},
+      {"Cash3", "props/hand/cash3"},
+      {"Bag2_3", "props/hand/bag3"},
+      {"Bag_3", "props/hand/bag4"},
+      {"Bag3_3", "props/hand/bag6"},
+      {"Pencle", "props/hand/pencil"},
+      {"CupPencle2", "props/hand/pencil"},
+      {"CupPencle", "props/hand/cup_pencils"},
+      {"cokeBottle3", "props/hand/cola"},
+      {"ChocoMilk2_4", "props/hand/choco_milk"},
+      {"JuiceGlass2", "props/hand/juice_glass2"},
+      {"WaterBottel", "props/hand/water_bottle"},
+      {"Apple", ""},
       {"can1", ""},
   };
   PlayerController* visitor = Person("Visitor");
