@@ -52,6 +52,10 @@ bool Input::GetKeyDown(KeyCode key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
+void Input::UseKey(KeyCode key) {
+  std::erase(keys_, key);
+}
+
 void Input::BeginFrame() {
   keys_ = std::move(rawKeys_);
   rawKeys_.clear();

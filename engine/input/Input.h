@@ -50,6 +50,9 @@ class Input : public WorldModule {
   bool GetMouseButtonDown(int button) const { return button == 0 && mouseDown_ && !mouseWasDown_; }
   bool GetMouseButtonUp(int button) const { return button == 0 && !mouseDown_ && mouseWasDown_; }
   bool GetKeyDown(KeyCode key) const;
+  /// Marks a key press of this frame as handled: GetKeyDown is false for it from now on, so
+  /// the topmost thing that answers the back key is the only one.
+  void UseKey(KeyCode key);
 
   /// Primary pointer: the first touch, else the left mouse button.
   bool PrimaryHeld() const;
