@@ -136,13 +136,44 @@ TTF_Font* SdlRenderer::FontOf(int pixelSize) {
 }
 
 int SdlRenderer::Draw(const World& world) {
+  Shown now = Look(world);
+  int drawn = Paint(now);
+  last_ = std::move(now);
+  return drawn;
+}
+
+bool SdlRenderer::DrawIfChanged(const World& world) {
+  Shown now = Look(world);
+  if (!redraw_ && now.outputWidth == last_.outputWidth && now.outputHeight == last_.outputHeight &&
+      now.camera == last_.camera && now.background == last_.background && now.view == last_.view &&
+      SameLook(now.items, last_.items))
+    return false;
+  redraw_ = false;
+  Paint(now);
+  last_ = std::move(now);
+  return true;
+}
+
+SdlRenderer::Shown SdlRenderer::Look(const World& world) const {
+  Shown s;
+  SDL_GetRendererOutputSize(renderer_, &s.outputWidth, &s.outputHeight);
+  Camera* camera = Camera::Main(world);
+  s.camera = camera != nullptr;
+  s.background = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  if (camera) {
+    s.view = camera->ViewRect();
+    s.items = CollectDrawItems(world, s.view);
+  }
+  return s;
+}
+
+int SdlRenderer::Paint(const Shown& shown) {
   ++frame_;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  int ow = shown.outputWidth, oh = shown.outputHeight;
   SDL_Rect viewport = GameViewport(ow, oh);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  Camera* camera = Camera::Main(world);
-  Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  bool camera = shown.camera;
+  Color bg = shown.background;
   bool letterboxed = viewport.w != ow || viewport.h != oh;
   // One clear in the background colour; black bars need a second fill for the picture.
   if (letterboxed)
@@ -156,8 +187,8 @@ int SdlRenderer::Draw(const World& world) {
     SDL_RenderFillRect(renderer_, &viewport);
   }
   if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
-  Rect view = camera->ViewRect();
-  std::vector<DrawItem> items = CollectDrawItems(world, view);
+  const Rect& view = shown.view;
+  const std::vector<DrawItem>& items = shown.items;
   bool itemClip = false;  // an item's mask clip is set
   for (const DrawItem& item : items) {
     if (item.clipped) {

@@ -114,6 +114,11 @@ bool SdlWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        // What the window showed may be gone: the next frame is drawn even if nothing moved.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          drawer_->ForceRedraw();
         break;
       case SDL_KEYUP:
         // The back key counts when it is let go, as on the phone.
@@ -153,7 +158,13 @@ bool SdlWindow::PumpEvents() {
 }
 
 void SdlWindow::Present() {
-  drawer_->Draw(engine_.world());
+  // A frame that shows what the last one showed is neither drawn nor presented, so a game
+  // left on a still screen costs next to nothing.
+  if (!drawer_->DrawIfChanged(engine_.world())) {
+    ++skippedFrames_;
+    return;
+  }
+  ++presentedFrames_;
   SDL_RenderPresent(renderer_);
 }
 
@@ -162,6 +173,7 @@ bool SdlWindow::CaptureFrame(const std::filesystem::path& file, std::string& err
   drawer_->Draw(engine_.world());
   bool ok = drawer_->Capture(file, error);
   SDL_RenderPresent(renderer_);
+  ++presentedFrames_;
   return ok;
 }
 

@@ -43,6 +43,9 @@ class SdlWindow : public FrameCapture {
   int Run(int maxFrames = 0);
   bool CaptureFrame(const std::filesystem::path& file, std::string& error) override;
   bool closed() const { return closed_; }
+  /// Frames drawn and presented, and frames skipped because they showed nothing new.
+  long presentedFrames() const { return presentedFrames_; }
+  long skippedFrames() const { return skippedFrames_; }
   /// Name of the SDL render driver in use.
   std::string driverName() const;
 
@@ -57,6 +60,8 @@ class SdlWindow : public FrameCapture {
   std::unique_ptr<SdlRenderer> drawer_;
   std::shared_ptr<SdlAudio> audio_;
   bool closed_ = false;
+  long presentedFrames_ = 0;
+  long skippedFrames_ = 0;
   bool mouseDown_ = false;
   Vector2 mouse_;
   bool cursorShown_ = true;
