@@ -41,7 +41,14 @@ std::filesystem::path FindFont() {
 
 SDL_Rect GameViewport(int w, int h) {
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
-  if (static_cast<float>(w) / h >= kReferenceAspect - 1e-3f) return {0, 0, w, h};
+  float aspect = static_cast<float>(w) / h;
+  if (std::fabs(aspect - kReferenceAspect) < 1e-3f) return {0, 0, w, h};
+  // The scenes are drawn for 16:9: a wider output gets bars at the sides rather than showing
+  // past the end of the scenery, a narrower one bars above and below.
+  if (aspect > kReferenceAspect) {
+    int vw = static_cast<int>(std::lround(h * kReferenceAspect));
+    return {(w - vw) / 2, 0, vw, h};
+  }
   int vh = static_cast<int>(std::lround(w / kReferenceAspect));
   return {0, (h - vh) / 2, w, vh};
 }

@@ -16,8 +16,8 @@
 
 namespace hv {
 
-/// Where the game picture goes inside the output: the whole output at 16:9 or wider (the
-/// camera then shows more width), letterboxed top and bottom when narrower.
+/// Where the game picture goes inside the output: the largest 16:9 rectangle, centred, with
+/// bars at the sides of a wider output and above and below a narrower one.
 SDL_Rect GameViewport(int outputWidth, int outputHeight);
 
 /// Draws worlds into one SDL renderer (a window's or an offscreen surface's).

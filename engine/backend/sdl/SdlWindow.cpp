@@ -43,7 +43,6 @@ bool SdlWindow::Open(std::string& error) {
     return false;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Harrowvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width, options_.height, flags);
   if (!window_) {
@@ -75,9 +74,32 @@ bool SdlWindow::Open(std::string& error) {
     last = std::max(now, next);
   };
   engine_.handOver = [this] { Run(); };  // main() may replace it with a bounded run
+  if (options_.fullscreen) SetFullscreen(true);
   UpdateScreen();
   Log("Window open with the " + driverName() + " renderer");
   return true;
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (on) {
+    // Without a window manager the fullscreen flag alone leaves the window at its old size:
+    // it is also placed over the whole display and sized to it.
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, options_.width, options_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  fullscreen_ = on;
+  UpdateScreen();
+  drawer_->ForceRedraw();
 }
 
 std::string SdlWindow::driverName() const {
@@ -119,6 +141,14 @@ bool SdlWindow::PumpEvents() {
             e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
           drawer_->ForceRedraw();
+        break;
+      case SDL_KEYDOWN:
+        // F11 and Alt+Enter switch between fullscreen and the window.
+        if (!e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+              (e.key.keysym.mod & KMOD_ALT))))
+          SetFullscreen(!fullscreen_);
         break;
       case SDL_KEYUP:
         // The back key counts when it is let go, as on the phone.

@@ -48,6 +48,9 @@ class SdlWindow : public FrameCapture {
   long skippedFrames() const { return skippedFrames_; }
   /// Name of the SDL render driver in use.
   std::string driverName() const;
+  /// Switches between fullscreen (the whole display) and the window (F11, Alt+Enter).
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
 
  private:
   void UpdateScreen();
@@ -60,6 +63,7 @@ class SdlWindow : public FrameCapture {
   std::unique_ptr<SdlRenderer> drawer_;
   std::shared_ptr<SdlAudio> audio_;
   bool closed_ = false;
+  bool fullscreen_ = false;
   long presentedFrames_ = 0;
   long skippedFrames_ = 0;
   bool mouseDown_ = false;
