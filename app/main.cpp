@@ -48,6 +48,7 @@ void Usage(std::ostream& out) {
   out << "usage: harrowvale [--headless] [--script FILE] [--scene NAME] [--frames N]\n"
          "                  [--data-dir DIR] [--seed N] [--config FILE] [--frame-time S] "
          "[--verbose]\n"
+         "                  [--offline] [--ads FILE]\n"
          "       harrowvale validate [--assets DIR]\n";
 }
 
@@ -102,6 +103,11 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
       } else if (a == "--config") {
         if (!value(v)) return false;
         cl.options.configFile = v;
+      } else if (a == "--offline") {
+        cl.options.offline = true;
+      } else if (a == "--ads") {
+        if (!value(v)) return false;
+        cl.options.adsFile = v;
       } else if (a == "--seed") {
         if (!value(v)) return false;
         cl.options.seed = std::stoull(v);
