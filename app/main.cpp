@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WebPage.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
@@ -45,11 +46,29 @@ struct CommandLine {
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: harrowvale [--headless] [--script FILE] [--scene NAME] [--frames N]\n"
-         "                  [--data-dir DIR] [--seed N] [--config FILE] [--frame-time S] "
-         "[--verbose]\n"
-         "                  [--offline] [--ads FILE]\n"
-         "       harrowvale validate [--assets DIR]\n";
+  out << "usage: harrowvale [options]                 play in a window\n"
+         "       harrowvale --headless [options]      play without a window\n"
+         "       harrowvale validate [--assets DIR]   check every scene file\n"
+         "options:\n"
+         "  --headless              no window: run a script or a number of frames\n"
+         "  --script FILE           run a scenario script (with --headless)\n"
+         "  --scene NAME            first scene: a build-order name, build index or .json file\n"
+         "  --frames N              frames to play (headless default 600; window: then quit)\n"
+         "  --frame-time S          game seconds per headless frame\n"
+         "  --window WxH            window size\n"
+         "  --fullscreen            fill the screen\n"
+         "  --software              draw with the software renderer\n"
+         "  --screen WxH            headless screen size (screenshots are drawn at it)\n"
+         "  --output-dir DIR        where screenshots are written\n"
+         "  --assets DIR            built assets folder (validate)\n"
+         "  --data-dir DIR          folder of the preference store\n"
+         "  --config FILE           remote-settings file\n"
+         "  --offline               the internet is never reachable\n"
+         "  --ads FILE              which ad units fill, fail or are slow (JSON)\n"
+         "  --seed N                random seed\n"
+         "  --verbose               log information as well as warnings and errors\n"
+         "  --print-peak-memory     print the peak resident memory at exit\n"
+         "  --help, -h              this text\n";
 }
 
 bool Parse(int argc, char** argv, CommandLine& cl) {
@@ -198,6 +217,9 @@ int main(int argc, char** argv) {
     hv::SdlWindow window(engine, cl.window);
     std::string error;
     if (window.Open(error)) {
+#ifdef __EMSCRIPTEN__
+      hv::InstallWebPage(engine, window);
+#endif
       engine.handOver = [&] { window.Run(cl.framesGiven ? cl.frames : 0); };
       return Play(engine, cl, &window);
     }

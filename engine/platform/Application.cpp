@@ -1,7 +1,11 @@
 #include "engine/platform/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -15,7 +19,9 @@
 #include <SDL_cpuinfo.h>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace hv {
 
@@ -31,6 +37,13 @@ std::atomic<bool> g_screenSleep{true};
 bool g_paused = false;
 std::vector<std::pair<const void*, std::function<void(bool)>>> g_focusListeners;
 
+#ifdef __EMSCRIPTEN__
+// In the browser a link opens in a new tab, cut off from the game's page.
+bool XdgOpen(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+}
+#else
 // Starts xdg-open with the link as its only argument: no shell, so nothing in the link is run.
 bool XdgOpen(const std::string& url) {
   pid_t pid = 0;
@@ -44,6 +57,7 @@ bool XdgOpen(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 bool ReadMeminfo(long long& kb) {
   std::ifstream in("/proc/meminfo");

@@ -1,6 +1,8 @@
 #include "engine/platform/WebRequest.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <mutex>
 
@@ -8,6 +10,7 @@ namespace hv {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 std::once_flag gCurlInit;
 
 struct Transfer {
@@ -85,6 +88,15 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
   }
   return r;
 }
+#else
+// The browser build has no libcurl: every request fails cleanly, so play goes on offline.
+WebResult Perform(const std::string&, const WebOptions&, const std::atomic<bool>*,
+                  const std::atomic<bool>*) {
+  WebResult r;
+  r.error = "web requests are not available in this build";
+  return r;
+}
+#endif
 
 }  // namespace
 
