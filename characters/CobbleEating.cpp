@@ -34,7 +34,7 @@ void CobbleEating::HatsActivate(GameObject* item) {
   Wear(*hatStand, incoming);
   if (change) {
     // The item object itself is destroyed by the contact; its copy carries the old hat back.
-    item->GetComponent<Image>()->sprite = oldHats;
+    if (auto* image = item->GetComponent<Image>()) image->sprite = oldHats;
     generatePrefabs(item, transform());
     change = false;
   }

@@ -55,8 +55,15 @@ void MainMenu::playButtonClicked9() {
 }
 
 void SelectionScene_Tarvo::OnEnable() {
-  world().Find("AB")->transform()->SetLocalScale({0.5f, 0.5f, 0});
-  TweenManager::Of(world()).LocalMoveX(world().Find("Container"), -906, 1.5f).SetEase(Ease::Linear);
+  // Each part is looked up by name; a scene without it logs that and goes on without it.
+  if (GameObject* ab = world().Find("AB"))
+    ab->transform()->SetLocalScale({0.5f, 0.5f, 0});
+  else
+    LogWarning("SelectionScene_Tarvo on '" + gameObject()->Path() + "': no \"AB\" object");
+  if (GameObject* container = world().Find("Container"))
+    TweenManager::Of(world()).LocalMoveX(container, -906, 1.5f).SetEase(Ease::Linear);
+  else
+    LogWarning("SelectionScene_Tarvo on '" + gameObject()->Path() + "': no \"Container\" object");
 }
 
 void SelectionScene_Tarvo::Start() {
@@ -131,7 +138,12 @@ void Dont_Destroy::play() {
 }
 
 void Dont_Destroy::w8() {
-  if (auto* ps = particles->GetComponent<ParticleSystem>()) ps->Play();
+  GameObject* p = particles.get();
+  if (!p) {
+    LogWarning("Dont_Destroy.w8 on '" + gameObject()->Path() + "': no \"particles\" object");
+    return;
+  }
+  if (auto* ps = p->GetComponent<ParticleSystem>()) ps->Play();
 }
 
 void Dont_Destroy1::Start() {
@@ -154,7 +166,10 @@ void chking::Update() {
 }
 
 void chking::ab_btn() {
-  world().Find("AB")->transform()->SetLocalScale({0.7f, 0.7f, 0});
+  if (GameObject* ab = world().Find("AB"))
+    ab->transform()->SetLocalScale({0.7f, 0.7f, 0});
+  else
+    LogWarning("chking.ab_btn on '" + gameObject()->Path() + "': no \"AB\" object in this scene");
 }
 
 raminfo* raminfo::instance = nullptr;

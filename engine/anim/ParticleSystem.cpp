@@ -7,6 +7,15 @@
 #include "engine/core/Registry.h"
 
 namespace hv {
+namespace {
+
+// More particles than any scene shows; a larger maxParticles would only reserve memory.
+constexpr int kParticleLimit = 10000;
+// Whole emission cycles one step walks through; longer steps (very short cycles,
+// a large time scale) emit what those cycles would have emitted at once.
+constexpr double kCyclesWalked = 64;
+
+}  // namespace
 
 HV_REGISTER_COMPONENT(ParticleSystem) {
   r.Field("duration", &ParticleSystem::duration);
@@ -33,6 +42,8 @@ HV_REGISTER_COMPONENT(ParticleSystem) {
     if (p.rateOverTime < 0) return "rateOverTime: must not be negative";
     if (p.burstCount < 0) return "burstCount: must not be negative";
     if (p.maxParticles < 0) return "maxParticles: must not be negative";
+    if (p.maxParticles > kParticleLimit)
+      return "maxParticles: at most " + std::to_string(kParticleLimit);
     if (p.lifetime.x <= 0 || p.lifetime.y < p.lifetime.x)
       return "lifetime: expected [min, max] with 0 < min <= max";
     if (p.speed.y < p.speed.x) return "speed: expected [min, max] with min <= max";
@@ -78,7 +89,9 @@ void ParticleSystem::Emit(int count) {
   Random& rng = random();
   Vector3 origin = transform()->position();
   Quaternion rot = transform()->rotation();
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+  int room = std::min(maxParticles, kParticleLimit) - static_cast<int>(particles_.size());
+  count = std::min(count, room);
+  for (int i = 0; i < count; ++i) {
     Particle p;
     float angle = rng.Range(-spreadAngle / 2, spreadAngle / 2) * kDeg2Rad;
     Vector3 dir = rot * Vector3{-std::sin(angle), std::cos(angle), 0};
@@ -105,7 +118,14 @@ void ParticleSystem::Simulate(float dt) {
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
-  if (emitting_) {
+  if (emitting_ && looping && static_cast<double>(dt) > kCyclesWalked * duration) {
+    // Too many cycles to walk one by one: emit their total, capped by the room left.
+    double cycles = std::floor((static_cast<double>(cycleTime_) + dt) / duration);
+    double total = cycles * std::max(burstCount, 0) + static_cast<double>(rateOverTime) * dt;
+    Emit(static_cast<int>(std::min(total, static_cast<double>(kParticleLimit))));
+    cycleTime_ = static_cast<float>(std::fmod(static_cast<double>(cycleTime_) + dt, duration));
+    burstDone_ = burstTime <= cycleTime_;
+  } else if (emitting_) {
     float remaining = dt;
     while (remaining > 0 && emitting_) {
       if (cycleTime_ >= duration) {
@@ -122,10 +142,12 @@ void ParticleSystem::Simulate(float dt) {
         burstDone_ = true;
       }
       emitDebt_ += static_cast<double>(rateOverTime) * step;
-      int n = static_cast<int>(std::floor(emitDebt_));
-      emitDebt_ -= n;
-      Emit(n);
-      cycleTime_ += step;
+      double whole = std::floor(emitDebt_);
+      emitDebt_ -= whole;
+      Emit(static_cast<int>(std::min(whole, static_cast<double>(kParticleLimit))));
+      // A step too small to move the cycle on in float ends it, so the loop always advances.
+      float next = cycleTime_ + step;
+      cycleTime_ = next > cycleTime_ ? next : duration;
       remaining -= step;
       if (!looping && cycleTime_ >= duration) emitting_ = false;
     }

@@ -519,6 +519,21 @@ void World::DontDestroyOnLoad(GameObject* go) {
   if (t->parent_) t = t->root();
   GameObject* root = t->gameObject();
   if (root->sceneId_ == kDontDestroyScene) return;
+  // A scene loaded again (the splash) asks its survivors to stay once more: the ones kept
+  // from the earlier load stay, and the copies go.
+  const SceneRecord* from = GetScene(root->sceneId_);
+  std::string origin = (from ? from->path : std::string()) + "\n" + root->name;
+  if (from && !from->path.empty()) {
+    auto kept = survivorOrigins_.find(origin);
+    if (kept != survivorOrigins_.end() && kept->second.sceneId != root->sceneId_) {
+      GameObject* earlier = Resolve(kept->second.root);
+      if (earlier && !earlier->destroyQueued_ && earlier->sceneId_ == kDontDestroyScene) {
+        Destroy(root);
+        return;
+      }
+    }
+    survivorOrigins_[origin] = {root->sceneId_, root->handle_};
+  }
   RemoveFromParentList(root);
   GetScene(kDontDestroyScene)->roots.push_back(t);
   std::function<void(Transform*)> setScene = [&](Transform* x) {
@@ -1049,7 +1064,17 @@ void World::Step(double realDelta) {
   DestroyQueued();
   auto jobs = std::move(endOfFrameJobs_);
   endOfFrameJobs_.clear();
-  for (auto& job : jobs) job();
+  // A job that throws (a scene file that fails in a way its loader did not catch) must not
+  // end the frame, nor the jobs queued after it.
+  for (auto& job : jobs) {
+    try {
+      job();
+    } catch (const std::exception& e) {
+      LogError(std::string("End-of-frame job: ") + e.what());
+    } catch (...) {
+      LogError("End-of-frame job: unknown error");
+    }
+  }
 }
 
 }  // namespace hv

@@ -80,7 +80,8 @@ class World {
   /// Destroys an object and its children now (loaders discarding what they built; not for game
   /// code).
   void DestroyImmediate(GameObject* go);
-  /// Keeps a root object alive across scene loads.
+  /// Keeps a root object alive across scene loads. A root of a scene file loaded again whose
+  /// namesake from an earlier load of that file survives already is destroyed instead.
   void DontDestroyOnLoad(GameObject* go);
   /// Runs Awake / OnEnable on an object tree created deferred.
   void ActivateTree(GameObject* root);
@@ -223,6 +224,12 @@ class World {
   std::vector<std::function<void()>> endOfFrameJobs_;
   std::vector<WorldModule*> modules_;
   std::unordered_map<std::type_index, void*> services_;
+  struct Survivor {
+    int sceneId;  // the load it came from
+    Handle root;
+  };
+  // Survivors by scene file and root name, so a file loaded again keeps them once.
+  std::map<std::string, Survivor> survivorOrigins_;
   std::vector<InvokeEntry> invokes_;
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
   uint64_t nextSequenceId_ = 1;

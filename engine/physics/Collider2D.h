@@ -48,6 +48,10 @@ class Collider2D : public Component {
   /// World-space axis-aligned bounds of the shape as physics placed it (empty when inactive).
   Rect bounds() const;
 
+  /// "" when the shape's corners and its object's place lie within the range the
+  /// simulation takes; otherwise what is out of it (scene checks report this).
+  std::string RangeProblem() const;
+
   /// Corners of the shape in the object's local units (counter-clockwise, unscaled).
   virtual std::vector<Vector2> LocalOutline() const = 0;
   /// Numbers that define the shape (change detection); returns how many were written (at most 8).

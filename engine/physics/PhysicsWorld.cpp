@@ -148,8 +148,18 @@ float PolygonArea(const std::vector<b2Vec2>& pts) {
   return area * 0.5f;
 }
 
+// Box2D's tree asserts on bounds that are not finite, and loses all precision
+// long before float's end: poses and shapes beyond this stay out of the simulation.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool InRange(float v) {
+  return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
+
 bool UsableOutline(const std::vector<b2Vec2>& pts) {
   if (pts.size() < 3 || pts.size() > b2_maxPolygonVertices) return false;
+  for (const b2Vec2& p : pts)
+    if (!InRange(p.x) || !InRange(p.y)) return false;
   for (size_t i = 0; i < pts.size(); ++i)
     if (b2Distance(pts[i], pts[(i + 1) % pts.size()]) < kMinEdge) return false;
   return std::fabs(PolygonArea(pts)) > kMinEdge * kMinEdge;
@@ -163,12 +173,40 @@ bool SameOutline(const std::vector<b2Vec2>& a, const std::vector<b2Vec2>& b) {
   return true;
 }
 
-// The body pose of an object: its world position and its rotation about z.
+// A coordinate held within the range the simulation can take (not a number: 0).
+float Clamped(float v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
+}
+
+// The body pose of an object: its world position and its rotation about z, held
+// within the simulation's range.
 void PoseOf(const GameObject* go, b2Vec2& position, float& angle) {
   Vector3 p = go->transform()->position();
-  position = {p.x, p.y};
+  position = {Clamped(p.x), Clamped(p.y)};
   angle = go->transform()->eulerAngles().z * kDeg2Rad;
+  if (!std::isfinite(angle)) angle = 0;
   if (angle > b2_pi) angle -= 2 * b2_pi;
+}
+
+}  // namespace
+
+std::string Collider2D::RangeProblem() const {
+  auto outOf = [](Vector3 v) { return !InRange(v.x) || !InRange(v.y); };
+  if (outOf(transform()->position()))
+    return "placed beyond the physics range (coordinates up to 1e6)";
+  Matrix4x4 m = transform()->localToWorldMatrix();
+  for (Vector2 corner : LocalOutline())
+    if (outOf(m.MultiplyPoint({corner.x, corner.y, 0})))
+      return "shape reaches beyond the physics range (coordinates up to 1e6, finite sizes and "
+             "scales)";
+  return "";
+}
+
+namespace {
+
+b2Vec2 FiniteVelocity(Vector2 v) {
+  return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f};
 }
 
 }  // namespace
@@ -348,10 +386,11 @@ struct PhysicsWorld::Impl : b2ContactListener {
     }
     if (all || rb->gravityScale != b.gravityScale) {
       b.gravityScale = rb->gravityScale;
-      body->SetGravityScale(b.gravityScale);
+      body->SetGravityScale(std::isfinite(b.gravityScale) ? b.gravityScale : 0.0f);
       body->SetAwake(true);
     }
-    if (all || rb->drag != b.drag) body->SetLinearDamping(b.drag = rb->drag);
+    if (all || rb->drag != b.drag)
+      body->SetLinearDamping(std::isfinite(b.drag = rb->drag) ? b.drag : 0.0f);
     if (all || rb->angularDrag != b.angularDrag)
       body->SetAngularDamping(b.angularDrag = rb->angularDrag);
     if (all || rb->mass != b.mass) {
@@ -360,12 +399,13 @@ struct PhysicsWorld::Impl : b2ContactListener {
     }
     if (all || !(rb->velocity == b.velocity)) {
       b.velocity = rb->velocity;
-      body->SetLinearVelocity(ToB2(b.velocity));
+      body->SetLinearVelocity(FiniteVelocity(b.velocity));
       if (b.velocity.x != 0 || b.velocity.y != 0) body->SetAwake(true);
     }
     if (all || rb->angularVelocity != b.angularVelocity) {
       b.angularVelocity = rb->angularVelocity;
-      body->SetAngularVelocity(b.angularVelocity * kDeg2Rad);
+      body->SetAngularVelocity(std::isfinite(b.angularVelocity) ? b.angularVelocity * kDeg2Rad
+                                                                : 0.0f);
     }
   }
 
@@ -403,7 +443,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
   void UpdateMass(BodyEntry& b) {
     b.massDirty = false;
     if (!b.rb || b.body->GetType() != b2_dynamicBody) return;
-    float mass = b.rb->mass > 0 ? b.rb->mass : 1.0f;
+    float mass = std::isfinite(b.rb->mass) && b.rb->mass > 0 ? b.rb->mass : 1.0f;
     b.body->ResetMassData();
     b2MassData md;
     b.body->GetMassData(&md);

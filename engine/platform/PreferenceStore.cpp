@@ -170,6 +170,14 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// Something other than a regular file (a pipe, a device, a folder) under the store's
+// name: opening a pipe would block start-up until something writes into it.
+bool ExistsButNotAFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  auto st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+}
+
 // A "file:" URI for the path, with every byte that could mean something in a
 // URI escaped.
 std::string FileUri(const std::filesystem::path& path) {
@@ -285,7 +293,8 @@ void PreferenceStore::Open() {
     return std::nullopt;
   };
 
-  auto problem = attempt();
+  auto problem =
+      ExistsButNotAFile(file_) ? std::optional<Problem>(Problem{true, "not a file"}) : attempt();
   if (!problem) return;
   std::string name = file_.string();
   if (!problem->broken) {
@@ -325,7 +334,7 @@ void PreferenceStore::Open() {
 
 void PreferenceStore::LoadReadOnly() {
   values_.clear();
-  if (!Exists(file_)) return;
+  if (!Exists(file_) || ExistsButNotAFile(file_)) return;
   // Plain read-only access still sees a write-ahead log; immutable access
   // reads the main file alone when not even the log can be opened.
   for (std::string uri : {FileUri(file_), FileUri(file_) + "?immutable=1"}) {

@@ -3,9 +3,80 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 
 namespace hv {
+namespace {
+
+// Every object of a scene, depth-first in sibling order.
+std::vector<GameObject*> ObjectsOf(const SceneRecord& scene) {
+  std::vector<GameObject*> out;
+  std::vector<Transform*> stack(scene.roots.rbegin(), scene.roots.rend());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    out.push_back(t->gameObject());
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+// Colliders placed or shaped beyond what the physics can simulate.
+void CheckPhysicsRange(const SceneRecord& scene, const std::string& label,
+                       std::vector<std::string>& errors) {
+  for (GameObject* go : ObjectsOf(scene))
+    for (Collider2D* c : go->GetComponents<Collider2D>())
+      if (std::string problem = c->RangeProblem(); !problem.empty())
+        errors.push_back(label + ": " + go->Path() + ": " + c->TypeName() + ": " + problem);
+}
+
+// Buttons whose click presses a button reached again before the click ends
+// (a button pressing itself, two pressing each other). At run time the second
+// press is skipped; in scene data it is a mistake worth naming.
+void CheckPressCycles(const SceneRecord& scene, const std::string& label,
+                      std::vector<std::string>& errors) {
+  std::vector<Button*> buttons;
+  for (GameObject* go : ObjectsOf(scene))
+    for (Button* b : go->GetComponents<Button>()) buttons.push_back(b);
+  auto pressed = [](const Button* b) {
+    std::vector<Button*> out;
+    for (const OperationCall& call : b->onClick) {
+      if (call.component != "Button" || call.op != "Press") continue;
+      if (GameObject* go = call.target.get())
+        if (Button* next = go->GetComponent<Button>()) out.push_back(next);
+    }
+    return out;
+  };
+  for (Button* start : buttons) {
+    // Depth-first over what one click presses; a path back to the start is a cycle.
+    std::vector<std::pair<Button*, std::vector<Button*>>> path{{start, pressed(start)}};
+    std::set<Button*> seen{start};
+    bool found = false;
+    while (!path.empty() && !found) {
+      auto& [at, next] = path.back();
+      if (next.empty()) {
+        path.pop_back();
+        continue;
+      }
+      Button* b = next.back();
+      next.pop_back();
+      if (b == start) {
+        std::string through;
+        for (auto& step : path) through += "'" + step.first->gameObject()->Path() + "' -> ";
+        errors.push_back(label + ": " + start->gameObject()->Path() +
+                         ": Button.onClick: the click presses this button again (" + through + "'" +
+                         start->gameObject()->Path() + "')");
+        found = true;
+      } else if (seen.insert(b).second) {
+        path.emplace_back(b, pressed(b));
+      }
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::path& assetSource) {
   std::vector<std::string> errors;
@@ -47,6 +118,11 @@ std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::
     SceneLoader loader(world, prefabs);
     LoadResult r = loader.BuildScene(doc, label, id);
     for (auto& e : r.errors) errors.push_back(e);
+    if (r.errors.empty())
+      if (const SceneRecord* built = world.GetScene(id)) {
+        CheckPressCycles(*built, label, errors);
+        CheckPhysicsRange(*built, label, errors);
+      }
     world.UnloadSceneNow(id);
   }
   for (const std::string& name : prefabs.Names()) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Log.h"
+
 namespace hv {
 
 HV_REGISTER_COMPONENT(Button) {
@@ -23,6 +25,16 @@ void Button::RemoveAllListeners() {
 
 void Button::Press() {
   if (!IsInteractable()) return;
+  if (pressing_) {
+    LogWarning("Button.Press on '" + gameObject()->Path() +
+               "': pressed again while its own click runs; skipped");
+    return;
+  }
+  pressing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{pressing_};
   // Copies, so a handler may change the bindings or listeners of this very button.
   std::vector<OperationCall> calls = onClick;
   auto listeners = listeners_;

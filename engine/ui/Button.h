@@ -21,12 +21,15 @@ class Button : public Selectable {
   /// Removes every code listener (scene bindings stay).
   void RemoveAllListeners();
 
-  /// Runs a click: the bindings, then the listeners. Does nothing unless interactable.
+  /// Runs a click: the bindings, then the listeners. Does nothing unless interactable. A press
+  /// that arrives while this button's click is still running (a binding that presses it again,
+  /// directly or through other buttons) is skipped with a warning.
   void Press();
 
  private:
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListener_ = 1;
+  bool pressing_ = false;
 };
 
 }  // namespace hv

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Log.h"
+
 HV_ENUM(hv::TextAnchor, {hv::TextAnchor::UpperLeft, "UpperLeft"},
         {hv::TextAnchor::UpperCenter, "UpperCenter"}, {hv::TextAnchor::UpperRight, "UpperRight"},
         {hv::TextAnchor::MiddleLeft, "MiddleLeft"}, {hv::TextAnchor::MiddleCenter, "MiddleCenter"},
@@ -18,6 +20,23 @@ HV_REGISTER_COMPONENT(Text) {
     if (t.fontSize <= 0) return "fontSize: must be above 0";
     return {};
   });
+}
+
+}  // namespace hv
+
+namespace hv {
+
+std::string_view Text::LaidOut() const {
+  if (text.size() <= kMaxLaidOut) return text;
+  size_t end = kMaxLaidOut;
+  // Back up to the start of a UTF-8 sequence so no character is split.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  if (cutWarned_ != text.size()) {
+    cutWarned_ = text.size();
+    LogWarning("Text on '" + gameObject()->Path() + "': " + std::to_string(text.size()) +
+               " bytes; only the first " + std::to_string(end) + " are laid out");
+  }
+  return std::string_view(text).substr(0, end);
 }
 
 }  // namespace hv

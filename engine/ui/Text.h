@@ -2,6 +2,7 @@
 // A line or block of text drawn inside its rectangle.
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 
@@ -32,6 +33,15 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   /// Font asset name; empty = the game's default font.
   std::string font;
+
+  /// Most bytes of text laid out and drawn; longer text is cut (at a whole character).
+  static constexpr size_t kMaxLaidOut = 4096;
+  /// The part of text that is drawn: all of it up to kMaxLaidOut bytes. The first time a
+  /// text is cut, the log says so.
+  std::string_view LaidOut() const;
+
+ private:
+  mutable size_t cutWarned_ = 0;  // size of the last text whose cut was logged
 };
 
 }  // namespace hv

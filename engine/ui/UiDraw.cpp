@@ -123,7 +123,7 @@ void CollectUi(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
       }
     } else if (auto* text = dynamic_cast<Text*>(graphic)) {
       item.kind = DrawItem::Kind::Text;
-      item.text = text->text;
+      item.text = text->LaidOut();
       item.fontSize = text->fontSize * std::fabs(s.y);
       int a = static_cast<int>(text->alignment);
       item.alignment = a % 3 - 1;

@@ -38,7 +38,18 @@ TEST(Validate, ListsEveryErrorOfBadSceneDataOnceAndFails) {
       "scenes/animator_no_clip.json: Volcano: Animator.states[1].clip: state 'Erupt' has no clip\n",
       "scenes/bad_binding.json: Menu/Play: Button.onClick: element 0: no operation 'Launch' on "
       "Canvas\n",
-      "11 errors\n",
+      "scenes/press_cycle.json: Menu/Echo: Button.onClick: the click presses this button again "
+      "('Menu/Echo' -> 'Menu/Echo')\n",
+      "scenes/press_cycle.json: Menu/Ping: Button.onClick: the click presses this button again "
+      "('Menu/Ping' -> 'Menu/Pong' -> 'Menu/Ping')\n",
+      "scenes/press_cycle.json: Menu/Pong: Button.onClick: the click presses this button again "
+      "('Menu/Pong' -> 'Menu/Ping' -> 'Menu/Pong')\n",
+      "scenes/far_bodies.json: Rock: BoxCollider2D: placed beyond the physics range (coordinates "
+      "up "
+      "to 1e6)\n",
+      "scenes/far_bodies.json: Plank: BoxCollider2D: shape reaches beyond the physics range "
+      "(coordinates up to 1e6, finite sizes and scales)\n",
+      "16 errors\n",
   };
   for (const char* line : lines) {
     size_t first = out.find(line);

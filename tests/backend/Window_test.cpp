@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/TempAssets.h"
@@ -85,6 +87,42 @@ TEST(Window, HeadlessScreenshotsDrawTheSamePicture) {
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   CheckPixels(out.dir() / "window_pixels.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A screenshot that cannot be written whole (the file size limit stands in for a full
+// disk) fails the script, says so, and leaves no picture, whole or partial.
+TEST(Window, AScreenshotThatCannotBeWrittenFailsAndLeavesNoFile) {
+  struct Case {
+    const char* name;
+    const char* limit;  // shell prefix
+    bool written;
+  };
+  const Case cases[] = {
+      {"room enough", "", true},
+      {"disk fills after 8 KiB", "trap '' XFSZ; ulimit -f 8; ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hv::test::TempAssets out;
+    std::string command = std::string("sh -c \"") + c.limit +
+                          "exec " HV_HARROWVALE
+                          " --headless --screen 1280x720 --script " HV_TEST_DIR
+                          "/data/window/pixels.hvs --output-dir " +
+                          out.dir().string() + " --data-dir " + out.dir().string() + "/data\" > " +
+                          out.dir().string() + "/log.txt 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream logFile(out.dir() / "log.txt");
+    std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(WEXITSTATUS(status) == 0, c.written) << log;
+    EXPECT_EQ(std::filesystem::exists(out.dir() / "window_pixels.png"), c.written) << log;
+    EXPECT_FALSE(std::filesystem::exists(out.dir() / "window_pixels.png.partial"));
+    EXPECT_EQ(log.find("pixels.hvs:5: screenshot ") != std::string::npos, !c.written) << log;
+  }
 }
 
 }  // namespace

@@ -334,6 +334,40 @@ void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect&
   SDL_RenderCopyF(renderer_, tt.texture, nullptr, &dst);
 }
 
+namespace {
+
+bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // Written under another name and renamed once complete, so a full disk leaves no
+  // truncated picture under the real name.
+  std::filesystem::path partial = file;
+  partial += ".partial";
+  SDL_RWops* out = SDL_RWFromFile(partial.c_str(), "wb");
+  if (!out) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok = IMG_SavePNG_RW(surface, out, 0) == 0;
+  if (!ok) error = SDL_GetError();
+  // Closing flushes what is buffered; a full disk often shows only here.
+  if (SDL_RWclose(out) != 0 && ok) {
+    ok = false;
+    error = SDL_GetError();
+  }
+  if (ok) {
+    std::filesystem::rename(partial, file, ec);
+    if (ec) {
+      ok = false;
+      error = ec.message();
+    }
+  }
+  if (!ok) std::filesystem::remove(partial, ec);
+  return ok;
+}
+
+}  // namespace
+
 bool SdlRenderer::Capture(const std::filesystem::path& file, std::string& error) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -347,12 +381,8 @@ bool SdlRenderer::Capture(const std::filesystem::path& file, std::string& error)
   }
   bool ok =
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb->pixels, rgb->pitch) == 0;
-  if (ok) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    ok = IMG_SavePNG(rgb, file.c_str()) == 0;
-  }
   if (!ok) error = SDL_GetError();
+  if (ok) ok = WritePng(rgb, file, error);
   SDL_FreeSurface(rgb);
   return ok;
 }

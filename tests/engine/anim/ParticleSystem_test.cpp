@@ -58,6 +58,44 @@ TEST_F(ParticleTest, EmissionCountsFollowRateBurstAndCap) {
   }
 }
 
+TEST_F(ParticleTest, ExtremeSettingsFinishTheStepWithinTheParticleLimit) {
+  // Settings scene data or code can reach: each step returns, and no more particles are
+  // made than the engine's limit of 10000 (or the emitter's own cap below it).
+  struct Case {
+    const char* name;
+    float duration;
+    bool looping;
+    float rate;
+    int burst;
+    int maxParticles;
+    float step;
+    int count;
+  };
+  const Case cases[] = {
+      {"cycle of a nanosecond", 1e-9f, true, 0, 1, 100, 0.1f, 100},
+      {"cycle of a nanosecond, once", 1e-9f, false, 0, 3, 100, 0.1f, 3},
+      {"cycle below float steps", 1e-30f, true, 5, 1, 50, 0.1f, 50},
+      {"huge burst and cap", 5, true, 0, 2147483647, 2147483647, 0.1f, 10000},
+      {"huge rate", 5, true, 1e30f, 0, 2147483647, 0.1f, 10000},
+      {"huge step", 0.001f, true, 10, 1, 500, 1e30f, 500},
+  };
+  for (const auto& c : cases) {
+    auto* ps = Emitter([&](ParticleSystem& p) {
+      p.duration = c.duration;
+      p.looping = c.looping;
+      p.rateOverTime = c.rate;
+      p.burstCount = c.burst;
+      p.maxParticles = c.maxParticles;
+      p.lifetime = {1e36f, 1e36f};
+    });
+    ps->Simulate(c.step);
+    ps->Simulate(c.step);
+    EXPECT_EQ(ps->particleCount(), c.count) << c.name;
+    world.Destroy(ps->gameObject());
+    world.Step(0);
+  }
+}
+
 TEST_F(ParticleTest, LoopingBurstRepeatsEachCycle) {
   auto* ps = Emitter([](ParticleSystem& p) {
     p.rateOverTime = 0;

@@ -155,6 +155,26 @@ TEST_F(WorldTest, AThrowingHandlerIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(std::count(j.begin(), j.end(), std::string("bad:LateUpdate")), 2);
 }
 
+TEST_F(WorldTest, AThrowingEndOfFrameJobIsLoggedAndTheJobsAfterItRun) {
+  LogCapture logs;
+  std::vector<std::string> ran;
+  world.AtEndOfFrame([&] {
+    ran.push_back("first");
+    throw std::out_of_range("number out of range");
+  });
+  world.AtEndOfFrame([&] {
+    ran.push_back("second");
+    throw 42;
+  });
+  world.AtEndOfFrame([&] { ran.push_back("third"); });
+  EXPECT_NO_THROW(world.Step(kFrame));
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_TRUE(logs.Contains("End-of-frame job: number out of range"));
+  EXPECT_TRUE(logs.Contains("End-of-frame job: unknown error"));
+  EXPECT_NO_THROW(world.Step(kFrame)) << "the jobs ran once";
+  EXPECT_EQ(ran.size(), 3u);
+}
+
 TEST_F(WorldTest, RefEmptiesWhenItsTargetIsDestroyed) {
   GameObject* go = world.CreateObject("Chair");
   auto* e = go->AddComponent<Everything>();

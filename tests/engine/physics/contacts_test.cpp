@@ -490,3 +490,56 @@ TEST_F(PhysicsContacts, HandlerErrorsAreLoggedAndDeliveryGoesOn) {
 
 }  // namespace
 }  // namespace hv::testing
+
+namespace hv::testing {
+namespace {
+
+// Poses, sizes and settings beyond what the simulation can take: the step goes
+// on (no Box2D assertion), and an ordinary body beside them still falls and lands.
+TEST_F(PhysicsContacts, BodiesOutOfRangeNeitherAbortNorStopTheOthers) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* label;
+    Vector2 position;
+    Vector3 scale;
+    Vector2 size;
+    Vector2 velocity;
+    float gravityScale;
+  };
+  const Case cases[] = {
+      {"far right", {3.0e38f, 0}, {1, 1, 1}, {1, 1}, {0, 0}, 1},
+      {"infinitely left", {-inf, 0}, {1, 1, 1}, {1, 1}, {0, 0}, 1},
+      {"not a number", {nan, nan}, {1, 1, 1}, {1, 1}, {0, 0}, 1},
+      {"huge scale", {0, 40}, {1e30f, 1e30f, 1}, {1, 1}, {0, 0}, 1},
+      {"infinite scale", {0, 40}, {inf, 1, 1}, {1, 1}, {0, 0}, 1},
+      {"infinite size", {0, 40}, {1, 1, 1}, {inf, 2}, {0, 0}, 1},
+      {"size not a number", {0, 40}, {1, 1, 1}, {nan, 1}, {0, 0}, 1},
+      {"infinite velocity", {20, 40}, {1, 1, 1}, {1, 1}, {inf, -inf}, 1},
+      {"infinite gravity", {-20, 40}, {1, 1, 1}, {1, 1}, {0, 0}, inf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    World w;
+    PhysicsWorld p(w);
+    GameObject* odd = w.CreateObject("Odd");
+    odd->transform()->SetPosition({c.position.x, c.position.y, 0});
+    odd->transform()->SetLocalScale(c.scale);
+    odd->AddComponent<BoxCollider2D>()->size = c.size;
+    auto* rb = odd->AddComponent<Rigidbody2D>();
+    rb->velocity = c.velocity;
+    rb->gravityScale = c.gravityScale;
+    GameObject* ground = w.CreateObject("Ground");
+    ground->transform()->SetPosition({100, -1, 0});
+    ground->AddComponent<BoxCollider2D>()->size = {10, 1};
+    GameObject* crate = w.CreateObject("Crate");
+    crate->transform()->SetPosition({100, 2, 0});
+    crate->AddComponent<BoxCollider2D>();
+    crate->AddComponent<Rigidbody2D>();
+    for (int i = 0; i < 120; ++i) w.Step(w.time().fixedDeltaTime);
+    EXPECT_NEAR(crate->transform()->position().y, 0.0f, 0.05f);
+  }
+}
+
+}  // namespace
+}  // namespace hv::testing

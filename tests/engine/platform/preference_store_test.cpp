@@ -348,37 +348,94 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeCreatedLivesInMemory) {
 }
 
 TEST_F(PreferenceStoreTest, AFolderThatCannotBeWrittenFallsBackToMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-  fs::path locked = folder.path() / "locked";
-  fs::create_directory(locked);
-  {
+  // Ways a folder refuses the store's writes. Permissions do not bind root (how CI runs), so
+  // the other ways run for everyone.
+  struct Case {
+    const char* name;
+    bool needsUnprivileged;
+    std::function<void(const fs::path&)> block;
+    std::function<void(const fs::path&)> unblock;
+  };
+  const Case cases[] = {
+      {"folder without write permission", true,
+       [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec); },
+       [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
+      {"a folder stands where the write-ahead log goes", false,
+       [](const fs::path& d) { fs::create_directory(d / "prefs.sqlite-wal"); },
+       [](const fs::path& d) { fs::remove(d / "prefs.sqlite-wal"); }},
+      {"a folder stands where the shared-memory index goes", false,
+       [](const fs::path& d) { fs::create_directory(d / "prefs.sqlite-shm"); },
+       [](const fs::path& d) { fs::remove(d / "prefs.sqlite-shm"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsUnprivileged && geteuid() == 0) continue;
+    TempFolder scratch;
+    fs::path locked = scratch.path() / "locked";
+    fs::create_directory(locked);
+    {
+      PreferenceStore store(locked / "prefs.sqlite");
+      store.SetInt("Coins", 7);
+    }
+    c.block(locked);
+    {
+      // The existing values are still read; new ones stay in memory.
+      LogCapture log;
+      PreferenceStore store(locked / "prefs.sqlite");
+      EXPECT_FALSE(store.Persistent());
+      EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+      EXPECT_EQ(store.GetInt("Coins"), 7);
+      store.SetInt("Coins", 8);
+      EXPECT_EQ(store.GetInt("Coins"), 8);
+    }
+    if (c.needsUnprivileged) {
+      LogCapture log;
+      PreferenceStore store(locked / "other.sqlite");
+      EXPECT_FALSE(store.Persistent());
+      EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+      store.SetFloat("Age", 5);
+      EXPECT_EQ(store.GetFloat("Age"), 5.0f);
+    }
+    c.unblock(locked);
+    EXPECT_FALSE(fs::exists(locked / "other.sqlite"));
+    EXPECT_TRUE(MovedAside(locked).empty());
     PreferenceStore store(locked / "prefs.sqlite");
-    store.SetInt("Coins", 7);
-  }
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    // The existing values are still read; new ones stay in memory.
-    LogCapture log;
-    PreferenceStore store(locked / "prefs.sqlite");
-    EXPECT_FALSE(store.Persistent());
-    EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
+    EXPECT_TRUE(store.Persistent());
     EXPECT_EQ(store.GetInt("Coins"), 7);
-    store.SetInt("Coins", 8);
-    EXPECT_EQ(store.GetInt("Coins"), 8);
   }
-  {
+}
+
+TEST_F(PreferenceStoreTest, SomethingOtherThanAFileIsMovedAsideWithoutBeingOpened) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool (*kind)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"pipe", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       [](const fs::path& f) { return fs::is_fifo(f); }},
+      {"folder", [](const fs::path& f) { fs::create_directory(f); },
+       [](const fs::path& f) { return fs::is_directory(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder scratch;
+    fs::path file = scratch.path() / "prefs.sqlite";
+    c.make(file);
     LogCapture log;
-    PreferenceStore store(locked / "other.sqlite");
-    EXPECT_FALSE(store.Persistent());
-    EXPECT_TRUE(LoggedErrorContaining(log, "kept in memory only"));
-    store.SetFloat("Age", 5);
-    EXPECT_EQ(store.GetFloat("Age"), 5.0f);
+    {
+      // Opening a pipe would block here until something wrote into it.
+      PreferenceStore store(file);
+      EXPECT_TRUE(store.Persistent());
+      store.SetInt("Coins", 4);
+    }
+    std::vector<fs::path> aside = MovedAside(scratch.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(c.kind(aside[0]));
+    EXPECT_TRUE(LoggedErrorContaining(log, "not a file"));
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("Coins"), 4);
   }
-  fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_FALSE(fs::exists(locked / "other.sqlite"));
-  EXPECT_TRUE(MovedAside(locked).empty());
-  PreferenceStore store(locked / "prefs.sqlite");
-  EXPECT_EQ(store.GetInt("Coins"), 7);
 }
 
 }  // namespace

@@ -177,6 +177,36 @@ TEST_F(SceneTest, LoadSceneSwitchesAtEndOfFrameAndKeepsSurvivors) {
   EXPECT_FALSE(engine->scenes().LoadScene("9.Moon"));
 }
 
+TEST_F(SceneTest, AScenesSurvivorsAreKeptOnceHoweverOftenItIsLoaded) {
+  assets.Write("scenes/home.json", R"({"objects": [{"name": "House"}, {"name": "Shed"},
+                                                   {"name": "Yard"}]})");
+  World& w = engine->world();
+  std::vector<std::string> errors;
+  std::vector<Ref<GameObject>> first;
+  for (int visit = 0; visit < 4; ++visit) {
+    ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+    for (const char* name : {"House", "Shed"}) {
+      GameObject* go = w.FindByPath(name, w.activeSceneId());
+      ASSERT_NE(go, nullptr);
+      w.DontDestroyOnLoad(go);
+      if (visit == 0) first.emplace_back(go);
+    }
+    engine->Frame(kFrame);
+    ASSERT_TRUE(engine->scenes().LoadNow("1.Park", errors));
+    engine->Frame(kFrame);
+  }
+  struct Case {
+    const char* name;
+    int count;
+  };
+  for (const Case& c : {Case{"House", 1}, Case{"Shed", 1}, Case{"Yard", 0}}) {
+    int count = 0;
+    w.ForEachObject([&](GameObject* go) { count += go->name == c.name; });
+    EXPECT_EQ(count, c.count) << c.name;
+  }
+  for (const auto& ref : first) EXPECT_TRUE(ref) << "the survivors of the first visit stay";
+}
+
 TEST_F(SceneTest, ValidateListsEveryErrorOfEveryFile) {
   assets.Write("scenes/broken_a.json",
                R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");

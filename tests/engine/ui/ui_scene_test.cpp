@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -110,6 +112,77 @@ TEST_F(UiSceneTest, WidgetsLoadFromSceneDataAndWorkThroughTheEngine) {
   EXPECT_FLOAT_EQ(slider->value(), 2);
   EXPECT_FLOAT_EQ(probe->amount, 2);
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"Add 2", "Scale", "Poke"}));
+}
+
+TEST_F(UiSceneTest, AButtonThatPressesItselfOrItsPartnerRunsEachClickOnce) {
+  // Echo presses itself; Ping and Pong press each other. Each adds to the probe once per press.
+  auto errors = LoadCanvas(R"(
+    {"name": "Echo", "rect": {"size": [200, 100]}, "position": [-500, 0],
+     "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+       {"target": "Probe", "component": "Everything", "op": "Add", "arg": 1},
+       {"target": "Canvas/Echo", "component": "Button", "op": "Press"}]}]},
+    {"name": "Ping", "rect": {"size": [200, 100]}, "position": [0, 0],
+     "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+       {"target": "Probe", "component": "Everything", "op": "Add", "arg": 10},
+       {"target": "Canvas/Pong", "component": "Button", "op": "Press"}]}]},
+    {"name": "Pong", "rect": {"size": [200, 100]}, "position": [500, 0],
+     "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+       {"target": "Probe", "component": "Everything", "op": "Add", "arg": 100},
+       {"target": "Canvas/Ping", "component": "Button", "op": "Press"}]}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  engine->Frame(1.0 / 60);
+  auto* probe = Find("Probe")->GetComponent<test::Everything>();
+  struct Case {
+    const char* button;
+    int added;  // one pass over the chain, then the press back to the start is skipped
+  };
+  for (const Case& c : {Case{"Canvas/Echo", 1}, Case{"Canvas/Ping", 110}, Case{"Canvas/Pong", 110},
+                        Case{"Canvas/Echo", 1}}) {
+    int before = probe->count;
+    ClickAt(Find(c.button));
+    EXPECT_EQ(probe->count - before, c.added) << c.button;
+  }
+}
+
+TEST_F(UiSceneTest, LongTextIsCutAtAWholeCharacterAndTheCutIsLoggedOnce) {
+  auto errors = LoadCanvas(R"({"name": "Note", "rect": {"size": [400, 100]},
+                              "components": [{"type": "Text"}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* note = Find("Canvas/Note")->GetComponent<Text>();
+  auto drawn = [&] {
+    for (const DrawItem& item : CollectDrawItems(engine->world(), Rect{-100, -100, 200, 200}))
+      if (item.source == note) return item.text;
+    return std::string("(not drawn)");
+  };
+  struct Case {
+    std::string text;
+    size_t drawnBytes;
+    int warnings;  // over two draws
+  };
+  const size_t kLimit = 4096;        // bytes laid out at most
+  const std::string e = "\xC3\xA9";  // two bytes
+  std::string wide;
+  for (int i = 0; i < 600000; ++i) wide += e;
+  const Case cases[] = {
+      {"Hello", 5, 0},
+      {std::string(kLimit, 'a'), kLimit, 0},
+      {std::string(1 << 20, 'a'), kLimit, 1},
+      {"a" + wide, kLimit - 1, 1},  // 'a' then whole two-byte letters
+      {std::string(16 << 20, 'b'), kLimit, 1},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    note->text = c.text;
+    std::string first = drawn();
+    std::string second = drawn();
+    EXPECT_EQ(first.size(), c.drawnBytes);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(c.text.compare(0, first.size(), first), 0) << "the start of the text";
+    int warnings = 0;
+    for (const auto& entry : log.Entries())
+      warnings += entry.text.find("are laid out") != std::string::npos;
+    EXPECT_EQ(warnings, c.warnings) << c.text.size() << " bytes";
+  }
 }
 
 TEST_F(UiSceneTest, BadUiDataIsRejectedWithTheFieldNamed) {
