@@ -8,6 +8,8 @@
 //       SEED defaults to the run's --seed.
 //   expect no-errors
 //       no error line has been logged since the game started.
+//   expect PATH component-enabled TYPE BOOL
+//       the object's component of TYPE is enabled (a button switched off for a while).
 //   expect bodies-inside XMIN YMIN XMAX YMAX [except PATH...]
 //       every active 2D rigid body's collider centre lies inside the world box, except those
 //       under the given paths (a character panel's content).
@@ -20,6 +22,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/input/PointerDriver.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -166,6 +169,13 @@ void Monkey(ScriptContext& ctx, const Args& all) {
     std::lock_guard<std::mutex> lock(gFirstErrorMutex);
     ctx.Expect(n == 0, "no error lines",
                std::to_string(n) + " error line(s), the first: \"" + gFirstError + "\"");
+  });
+  RegisterExpectation("component-enabled", [](ScriptContext& ctx, GameObject* go, const Args& a) {
+    if (a.size() != 2) throw ScriptError("usage: expect PATH component-enabled TYPE BOOL");
+    Component* c = Registry::Get().FindOn(go, a[0]);
+    if (!c) throw ExpectationFailed("expected a " + a[0] + " on '" + go->Path() + "', got none");
+    ctx.Expect(c->enabled() == ParseBool(a[1]), a[0] + " enabled " + a[1],
+               c->enabled() ? "enabled" : "disabled");
   });
   RegisterGlobalExpectation("bodies-inside", [](ScriptContext& ctx, const Args& all) {
     Args a;
