@@ -207,10 +207,21 @@ void SleepingMatCollider::SleepingMatClicked(int _num) {
     default:
       return;
   }
-  if (gameObject()->name != place) return;
-  if (roller) {
-    if (auto* image = roller->GetComponent<Image>()) image->Show();
-    if (auto* box = roller->GetComponent<BoxCollider2D>()) box->SetEnabled(true);
+  // Only a mat that is unrolled (its roller stored) rolls up; a tap on the faint outline of a
+  // rolled mat would otherwise hide the place the roller has to go to.
+  if (gameObject()->name != place || !roller) return;
+  if (auto* image = roller->GetComponent<Image>()) image->Show();
+  if (auto* box = roller->GetComponent<BoxCollider2D>()) {
+    box->SetEnabled(true);
+    // Given back lying just above the mat's place: inside the place it would unroll it again
+    // at once.
+    if (auto* mine = GetComponent<BoxCollider2D>()) {
+      Rect place = mine->bounds();
+      Rect own = box->bounds();
+      Vector3 p = roller->transform()->position();
+      float lift = place.y + place.height - own.y;
+      if (lift > -0.2f) roller->transform()->SetPosition({p.x, p.y + lift + 0.2f, p.z});
+    }
   }
   if (auto* image = GetComponent<Image>()) image->Hide();
 }
