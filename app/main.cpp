@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/WebPage.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
@@ -192,6 +193,9 @@ int main(int argc, char** argv) {
     hv::SdlWindow window(engine, cl.window);
     std::string error;
     if (window.Open(error)) {
+#ifdef __EMSCRIPTEN__
+      hv::InstallWebPage(engine, window);
+#endif
       engine.handOver = [&] { window.Run(cl.framesGiven ? cl.frames : 0); };
       return Play(engine, cl, &window);
     }

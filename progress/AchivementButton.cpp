@@ -29,8 +29,16 @@ void AchivementButton::btn() {
 }
 
 void AchivementButton::btnscale() {
+  // A list closed while it still slides in stops sliding: one tap closes it.
+  TweenManager::Of(world()).Cancel(content.Checked());
   content->transform()->SetLocalPosition(kParkedPosition);
   transform()->SetLocalScale({0.5f, 0.5f, 0});
+}
+
+bool AchivementButton::listOpen() const {
+  GameObject* list = content.get();
+  return list && list->activeInHierarchy() &&
+         list->transform()->localPosition().y < kParkedPosition.y - 1;
 }
 
 void AchivementButton::LevelUp() {

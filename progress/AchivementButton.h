@@ -27,6 +27,8 @@ class AchivementButton : public Component {
   void btn();
   /// Parks the list panel above the screen and shows the button at half size.
   void btnscale();
+  /// True while the list panel is in view or sliding into it.
+  bool listOpen() const;
   /// Adds the "BronzeFree" achievement's progress.
   void LevelUp();
 

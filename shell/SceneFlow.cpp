@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "progress/AchivementButton.h"
 #include "services/ads/AdsManager.h"
 
 namespace hv {
@@ -144,6 +145,25 @@ void Dont_Destroy::w8() {
     return;
   }
   if (auto* ps = p->GetComponent<ParticleSystem>()) ps->Play();
+}
+
+void BackKey::Update() {
+  Input* input = Input::Of(world());
+  if (!input || !input->GetKeyDown(KeyCode::Escape)) return;
+  // The topmost panel first.
+  if (AchivementButton* list = achievements.get();
+      list && list->gameObject()->activeInHierarchy() && list->listOpen()) {
+    list->btnscale();
+    input->UseKey(KeyCode::Escape);
+    return;
+  }
+  // The splash and the title have no way home; the main menu handles the key itself.
+  if (BuildIndex(*this) < 2) return;
+  GameObject* home = world().Find("HomeButton");
+  Button* button = home ? home->GetComponent<Button>() : nullptr;
+  if (!button || !button->IsInteractable()) return;
+  input->UseKey(KeyCode::Escape);
+  button->Press();
 }
 
 void Dont_Destroy1::Start() {
@@ -291,6 +311,10 @@ HV_REGISTER_COMPONENT(Dont_Destroy2) {
   r.Op("SetOrder", &Dont_Destroy2::SetOrder);
   r.Op("SetOrderAfter", &Dont_Destroy2::SetOrderAfter);
 }
+HV_REGISTER_COMPONENT(BackKey) {
+  r.Field("achievements", &BackKey::achievements);
+}
+
 HV_REGISTER_COMPONENT(chking) {
   r.Field("achevmentbtn", &chking::achevmentbtn);
   r.Op("ab_btn", &chking::ab_btn);

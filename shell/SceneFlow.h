@@ -95,6 +95,17 @@ class Dont_Destroy : public Component {
   void w8();
 };
 
+class AchivementButton;
+
+/// The back key outside the main menu, on the surviving overlay: it closes the achievements
+/// list when that is open, else in the selection screen and the play scenes it does what the
+/// scene's "HomeButton" does. The main menu answers the back key itself.
+class BackKey : public Component {
+ public:
+  Ref<AchivementButton> achievements;
+  void Update() override;
+};
+
 /// A second surviving overlay that follows the main camera.
 class Dont_Destroy1 : public Component {
  public:

@@ -8,11 +8,12 @@
 //   }
 //   StartSequence(Blink());
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace hv {
 

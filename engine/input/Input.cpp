@@ -17,19 +17,29 @@ Input::~Input() {
 }
 
 void Input::FeedTouch(int fingerId, Vector2 screenPos, bool down) {
-  Raw& r = rawTouches_[fingerId];
+  auto [it, fresh] = rawTouches_.try_emplace(fingerId);
+  Raw& r = it->second;
+  bool changed = fresh ? down : r.down != down;
   r.pos = screenPos;
   r.down = down;
+  if (changed) {
+    auto& waiting = touchChanges_[fingerId];
+    if (waiting.size() < kMaxWaiting) waiting.push_back(r);
+  }
 }
 
 void Input::CancelTouch(int fingerId) {
   if (auto it = rawTouches_.find(fingerId); it != rawTouches_.end()) {
     it->second.cancelled = true;
     it->second.down = false;
+    // The system took the finger: what it did before no longer counts.
+    touchChanges_.erase(fingerId);
   }
 }
 
 void Input::FeedMouse(Vector2 screenPos, bool leftDown) {
+  if (leftDown != rawMouseDown_ && mouseChanges_.size() < kMaxWaiting)
+    mouseChanges_.push_back(Raw{screenPos, leftDown, false});
   rawMouse_ = screenPos;
   rawMouseDown_ = leftDown;
 }
@@ -42,14 +52,31 @@ bool Input::GetKeyDown(KeyCode key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
+void Input::UseKey(KeyCode key) {
+  std::erase(keys_, key);
+}
+
 void Input::BeginFrame() {
   keys_ = std::move(rawKeys_);
   rawKeys_.clear();
   mouseWasDown_ = mouseDown_;
-  mouseDown_ = rawMouseDown_;
-  mouse_ = rawMouse_;
+  // The oldest press or release not seen yet, where it happened, while later ones wait;
+  // the last one is seen with the latest position (a press and a move within one frame).
+  if (mouseChanges_.size() > 1) {
+    mouseDown_ = mouseChanges_.front().down;
+    mouse_ = mouseChanges_.front().pos;
+  } else {
+    mouseDown_ = rawMouseDown_;
+    mouse_ = rawMouse_;
+  }
+  if (!mouseChanges_.empty()) mouseChanges_.pop_front();
 
   std::map<int, Raw> raw = rawTouches_;
+  for (auto it = touchChanges_.begin(); it != touchChanges_.end();) {
+    if (it->second.size() > 1) raw[it->first] = it->second.front();
+    it->second.pop_front();
+    it = it->second.empty() ? touchChanges_.erase(it) : std::next(it);
+  }
   // The mouse stands in for finger 0 unless a real finger 0 exists.
   if (mouseAsTouch && !raw.count(0) && (mouseDown_ || live_.count(0)))
     raw[0] = Raw{mouse_, mouseDown_, false};
@@ -81,7 +108,9 @@ void Input::BeginFrame() {
   // A finger with no raw state any more has ended.
   for (auto& [id, t] : live_)
     if (!raw.count(id) && t.phase != TouchPhase::Began) t.phase = TouchPhase::Ended;
-  std::erase_if(rawTouches_, [](auto& p) { return !p.second.down; });
+  // A lifted finger is forgotten once the frames have seen all it did.
+  std::erase_if(rawTouches_,
+                [this](auto& p) { return !p.second.down && !touchChanges_.count(p.first); });
 
   touches_.clear();
   for (auto& [id, t] : live_) {

@@ -1,7 +1,11 @@
 #pragma once
 // Touches and the mouse as the game reads them each frame. A backend (SDL,
 // headless runner) feeds raw pointer states; BeginFrame turns them into phases.
+// Every press and every release is seen by the game, in the order they came:
+// when several arrive between two frames (a quick tap, a double click), each
+// later one waits for the next frame.
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -46,6 +50,9 @@ class Input : public WorldModule {
   bool GetMouseButtonDown(int button) const { return button == 0 && mouseDown_ && !mouseWasDown_; }
   bool GetMouseButtonUp(int button) const { return button == 0 && !mouseDown_ && mouseWasDown_; }
   bool GetKeyDown(KeyCode key) const;
+  /// Marks a key press of this frame as handled: GetKeyDown is false for it from now on, so
+  /// the topmost thing that answers the back key is the only one.
+  void UseKey(KeyCode key);
 
   /// Primary pointer: the first touch, else the left mouse button.
   bool PrimaryHeld() const;
@@ -69,8 +76,12 @@ class Input : public WorldModule {
     bool down = false;
     bool cancelled = false;
   };
+  // Presses and releases not yet seen by a frame, oldest first; at most this many wait.
+  static constexpr size_t kMaxWaiting = 64;
   World& world_;
-  std::map<int, Raw> rawTouches_;
+  std::map<int, Raw> rawTouches_;  // the latest state of each finger
+  std::map<int, std::deque<Raw>> touchChanges_;
+  std::deque<Raw> mouseChanges_;
   std::map<int, Touch> live_;
   std::vector<Touch> touches_;
   Vector2 rawMouse_;

@@ -1,11 +1,17 @@
 // Scenario commands for the primary pointer, in world coordinates:
 //   press X Y | move X Y [SECONDS] | release
 //   press@ PATH | move@ PATH [SECONDS] | tap PATH | drag PATH X Y [SECONDS]
+//   instant-taps PATH N (N presses and releases that all arrive within one frame)
+//   monkey SECONDS [avoid PATH...]
 // and the expectation `expect PATH pressed BOOL` (the object holds the current press).
 
+#include <cmath>
+
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerDriver.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/render/Camera.h"
 #include "engine/script/ScriptApi.h"
 
 namespace hv {
@@ -40,7 +46,57 @@ double SecondsAt(const Args& a, size_t i) {
   return s;
 }
 
+// A child at play: random taps, long presses, drags and quick swipes anywhere in the camera's view
+// for SECONDS of frame time, on a generator drawn from the world's (so --seed repeats a run).
+// Points within a world unit of an avoided object's centre (the home button) are left alone.
+void Monkey(ScriptContext& ctx, const Args& a) {
+  if (a.empty() || (a.size() > 1 && a[1] != "avoid") || a.size() == 2)
+    throw ScriptError("monkey: expected SECONDS [avoid PATH...]");
+  double seconds = SecondsAt(a, 0);
+  std::vector<Vector2> avoid;
+  for (size_t i = 2; i < a.size(); ++i) avoid.push_back(PointerDriver::CentreOf(ctx.Object(a[i])));
+  Camera* cam = Camera::Main(ctx.world());
+  if (!cam) throw ScriptError("monkey: no main camera");
+  float halfH = cam->orthographicSize;
+  float halfW = halfH * cam->screen().aspect();
+  Vector3 c = cam->transform()->position();
+  Random rng(static_cast<uint64_t>(ctx.world().random().Range(0, 1 << 30)));
+  auto point = [&] {
+    for (;;) {
+      Vector2 p{c.x + rng.Range(-halfW, halfW), c.y + rng.Range(-halfH, halfH)};
+      bool clear = true;
+      for (Vector2 q : avoid)
+        if (std::hypot(p.x - q.x, p.y - q.y) < 1.0f) clear = false;
+      if (clear) return p;
+    }
+  };
+  double start = ctx.world().time().time;
+  while (ctx.world().time().time - start < seconds) {
+    int kind = rng.Range(0, 4);
+    Drive(ctx, [&](PointerDriver& d) {
+      switch (kind) {
+        case 0:
+          d.Tap(point());
+          break;
+        case 1:
+          d.Press(point());
+          ctx.Frames(rng.Range(10, 60));
+          d.Release();
+          break;
+        case 2:
+          d.Drag(point(), point(), rng.Range(0.2f, 1.2f));
+          break;
+        default:
+          d.Drag(point(), point(), 0.05);
+          break;
+      }
+    });
+    ctx.Frames(rng.Range(1, 40));
+  }
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  RegisterScriptCommand("monkey", Monkey);
   RegisterScriptCommand("press", [](ScriptContext& ctx, const Args& a) {
     NeedArgs("press", a, 2, 2, "X Y");
     Vector2 p = PointAt(a, 0);
@@ -71,6 +127,13 @@ double SecondsAt(const Args& a, size_t i) {
     NeedArgs("tap", a, 1, 1, "PATH");
     GameObject* go = ctx.Object(a[0]);
     Drive(ctx, [&](PointerDriver& d) { d.Tap(PointerDriver::CentreOf(go)); });
+  });
+  RegisterScriptCommand("instant-taps", [](ScriptContext& ctx, const Args& a) {
+    NeedArgs("instant-taps", a, 2, 2, "PATH N");
+    GameObject* go = ctx.Object(a[0]);
+    int n = ParseInt(a[1]);
+    if (n < 1 || n > 32) throw ScriptError("instant-taps: N must be 1..32, got " + a[1]);
+    Drive(ctx, [&](PointerDriver& d) { d.InstantTaps(PointerDriver::CentreOf(go), n); });
   });
   RegisterScriptCommand("drag", [](ScriptContext& ctx, const Args& a) {
     NeedArgs("drag", a, 3, 4, "PATH X Y [SECONDS]");

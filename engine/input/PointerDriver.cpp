@@ -44,6 +44,15 @@ void PointerDriver::Release() {
   frames_(1);
 }
 
+void PointerDriver::InstantTaps(Vector2 point, int n) {
+  Vector2 screen = ToScreen(point);
+  for (int i = 0; i < n; ++i) {
+    input_.FeedMouse(screen, true);
+    input_.FeedMouse(screen, false);
+  }
+  frames_(2 * n + 1);
+}
+
 void PointerDriver::Tap(Vector2 point) {
   Press(point);
   Release();

@@ -35,6 +35,9 @@ class PointerDriver {
   void Release();
   /// Press and release one frame apart.
   void Tap(Vector2 point);
+  /// Feeds n presses and releases at a world point all before one frame (a fast finger,
+  /// tap-to-click), then runs the frames the game needs to see each of them.
+  void InstantTaps(Vector2 point, int n);
   /// Press at from, move to to over the given seconds, release.
   void Drag(Vector2 from, Vector2 to, double seconds = 0);
 

@@ -25,6 +25,11 @@ class Rigidbody : public Component {
   bool isKinematic = false;
   /// World velocity in units per second.
   Vector3 velocity;
+  /// Keeps the body inside a world rectangle: at an edge it stops there and bounces back,
+  /// keeping `bounce` of its speed across that edge. (The body has no colliders to meet walls.)
+  bool keepInBounds = false;
+  Vector2 boundsMin, boundsMax;
+  float bounce = 0.5f;
 
   ~Rigidbody() override;
 

@@ -1,7 +1,11 @@
 #include "engine/platform/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -12,7 +16,12 @@
 
 #include "engine/core/Log.h"
 
+#include <SDL_cpuinfo.h>
+#include <vector>
+
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace hv {
 
@@ -23,7 +32,18 @@ std::mutex g_mutex;
 std::function<bool(const std::string&)> g_opener;
 std::function<bool(long long&)> g_memoryReader;
 std::string g_lastUrl;
+std::atomic<int> g_ramOverride{0};
+std::atomic<bool> g_screenSleep{true};
+bool g_paused = false;
+std::vector<std::pair<const void*, std::function<void(bool)>>> g_focusListeners;
 
+#ifdef __EMSCRIPTEN__
+// In the browser a link opens in a new tab, cut off from the game's page.
+bool XdgOpen(const std::string& url) {
+  EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+  return true;
+}
+#else
 // Starts xdg-open with the link as its only argument: no shell, so nothing in the link is run.
 bool XdgOpen(const std::string& url) {
   pid_t pid = 0;
@@ -37,6 +57,7 @@ bool XdgOpen(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 
 bool ReadMeminfo(long long& kb) {
   std::ifstream in("/proc/meminfo");
@@ -113,6 +134,46 @@ bool Application::AvailableMemoryKb(long long& kb) {
 void Application::SetMemoryReader(std::function<bool(long long&)> reader) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_memoryReader = std::move(reader);
+}
+
+int Application::SystemRamMb() {
+  int over = g_ramOverride.load();
+  return over > 0 ? over : SDL_GetSystemRAM();
+}
+
+void Application::SetSystemRamMb(int mb) {
+  g_ramOverride = mb;
+}
+
+void Application::SetScreenSleep(bool allowed) {
+  g_screenSleep = allowed;
+}
+
+bool Application::screenSleepAllowed() {
+  return g_screenSleep;
+}
+
+void Application::NotifyPaused(bool paused) {
+  if (paused == g_paused) return;
+  g_paused = paused;
+  Log(paused ? "Application paused" : "Application resumed");
+  // A copy: a listener may unsubscribe itself.
+  auto listeners = g_focusListeners;
+  for (auto& [owner, fn] : listeners)
+    if (fn) fn(paused);
+}
+
+bool Application::paused() {
+  return g_paused;
+}
+
+void Application::SubscribeFocus(const void* owner, std::function<void(bool)> fn) {
+  UnsubscribeFocus(owner);
+  g_focusListeners.emplace_back(owner, std::move(fn));
+}
+
+void Application::UnsubscribeFocus(const void* owner) {
+  std::erase_if(g_focusListeners, [owner](const auto& p) { return p.first == owner; });
 }
 
 }  // namespace hv

@@ -30,6 +30,23 @@ class Application {
   static bool AvailableMemoryKb(long long& kb);
   /// Replaces the memory reader (tests).
   static void SetMemoryReader(std::function<bool(long long&)> reader);
+
+  /// The device's memory size in MB (SDL's reading unless overridden).
+  static int SystemRamMb();
+  /// Overrides the memory size (tests, scenarios); 0 = the device's own again.
+  static void SetSystemRamMb(int mb);
+
+  /// Whether the screen may dim and sleep; the window applies it.
+  static void SetScreenSleep(bool allowed);
+  static bool screenSleepAllowed();
+
+  /// The application went to the background (paused) or came back (main thread). The window
+  /// reports focus and minimise changes; scenarios report their own.
+  static void NotifyPaused(bool paused);
+  static bool paused();
+  /// Listeners of NotifyPaused, keyed by their owner (main thread).
+  static void SubscribeFocus(const void* owner, std::function<void(bool paused)> fn);
+  static void UnsubscribeFocus(const void* owner);
 };
 
 }  // namespace hv

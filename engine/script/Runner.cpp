@@ -369,6 +369,13 @@ class Runner : public ScriptContext {
       }
       throw ExpectationFailed("expected log \"" + rest[0] + "\", got " + got);
     }
+    if (w == "no-errors") {
+      Need(rest, 0, "expect no-errors");
+      for (const LogEntry& e : logs())
+        if (e.level == LogLevel::Error)
+          throw ExpectationFailed("expected no error line, got \"" + e.text + "\"");
+      return;
+    }
     if (w == "no-log") {
       Need(rest, 1, "expect no-log \"TEXT\"");
       auto entries = logs();
@@ -455,6 +462,12 @@ class Runner : public ScriptContext {
     } else if (prop == "children") {
       Need(args, 1, "expect PATH children N");
       Expect(t->childCount() == ParseInt(args[0]), args[0] + " children", t->childCount());
+    } else if (prop == "active-children") {
+      Need(args, 1, "expect PATH active-children N");
+      int active = 0;
+      for (Transform* child : t->children())
+        if (child->gameObject()->activeSelf()) ++active;
+      Expect(active == ParseInt(args[0]), args[0] + " active children", active);
     } else if (prop == "field") {
       Need(args, 2, "expect PATH field Component.field VALUE");
       FieldTarget f = FindField(go, args[0]);

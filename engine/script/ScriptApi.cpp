@@ -1,7 +1,9 @@
 #include "engine/script/ScriptApi.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace hv {
@@ -62,9 +64,12 @@ bool ParseBool(const std::string& s) {
 }
 
 float ParseFloat(const std::string& s) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+  // strtof rather than from_chars: the browser toolchain's library has no float from_chars.
+  char* end = nullptr;
+  float v = s.empty() || std::isspace(static_cast<unsigned char>(s[0]))
+                ? NAN
+                : std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v))
     throw ScriptError("expected a number, got '" + s + "'");
   return v;
 }

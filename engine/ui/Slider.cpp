@@ -83,8 +83,10 @@ void Slider::SetValue(float v) {
   std::vector<ValueCall> calls = onValueChanged;
   auto listeners = listeners_;
   for (const auto& call : calls) call.Invoke(now);
-  for (const auto& [id, fn] : listeners)
+  for (const auto& listener : listeners) {
+    const auto& fn = listener.second;  // a structured binding cannot be captured before C++20's fix
     world().SafeCall(this, "onValueChanged", [&fn, now] { fn(now); });
+  }
 }
 
 float Slider::normalizedValue() const {

@@ -47,22 +47,38 @@ T* Need(GameObject* go, const char* kind) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterScriptCommand("click", [](ScriptContext& ctx, const Args& a) {
-    NeedArgs("click", a, 1, 1, "PATH");
-    GameObject* go = ctx.Object(a[0]);
-    RectTransform* rt = go->rectTransform();
-    if (!rt) throw ScriptError("click: '" + a[0] + "' is not a UI element (it has no rect)");
-    Canvas* canvas = Canvas::Of(go);
-    Camera* cam = canvas ? canvas->eventCamera() : Camera::Main(ctx.world());
-    if (!cam) throw ScriptError("click: no camera shows '" + a[0] + "'");
-    // A real press and release, so whatever covers the point gets them instead.
-    Vector2 screen = LocalToScreenPoint(rt, cam, RectCentre(rt));
-    Input& input = ctx.engine().input();
-    input.FeedMouse(screen, true);
-    ctx.Frames(1);
-    input.FeedMouse(screen, false);
-    ctx.Frames(1);
-  });
+  // click PATH: a real press and release one frame apart, so whatever covers the point gets
+  // them instead. instant-clicks PATH N: N of them, all arriving before one frame.
+  for (const char* name : {"click", "instant-clicks"}) {
+    bool instant = std::string_view(name) == "instant-clicks";
+    RegisterScriptCommand(name, [instant, name](ScriptContext& ctx, const Args& a) {
+      NeedArgs(name, a, instant ? 2 : 1, instant ? 2 : 1, instant ? "PATH N" : "PATH");
+      GameObject* go = ctx.Object(a[0]);
+      RectTransform* rt = go->rectTransform();
+      if (!rt)
+        throw ScriptError(std::string(name) + ": '" + a[0] +
+                          "' is not a UI element (it has no rect)");
+      Canvas* canvas = Canvas::Of(go);
+      Camera* cam = canvas ? canvas->eventCamera() : Camera::Main(ctx.world());
+      if (!cam) throw ScriptError(std::string(name) + ": no camera shows '" + a[0] + "'");
+      Vector2 screen = LocalToScreenPoint(rt, cam, RectCentre(rt));
+      Input& input = ctx.engine().input();
+      if (!instant) {
+        input.FeedMouse(screen, true);
+        ctx.Frames(1);
+        input.FeedMouse(screen, false);
+        ctx.Frames(1);
+        return;
+      }
+      int n = ParseInt(a[1]);
+      if (n < 1 || n > 32) throw ScriptError("instant-clicks: N must be 1..32, got " + a[1]);
+      for (int i = 0; i < n; ++i) {
+        input.FeedMouse(screen, true);
+        input.FeedMouse(screen, false);
+      }
+      ctx.Frames(2 * n + 1);
+    });
+  }
 
   RegisterExpectation("shown", [](ScriptContext& ctx, GameObject* go, const Args& a) {
     NeedArgs("expect PATH shown", a, 1, 1, "BOOL");

@@ -2,6 +2,11 @@
 
 #include <SDL_image.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <chrono>
 #include <thread>
 
@@ -104,6 +109,16 @@ Vector2 SdlWindow::ToScreen(float wx, float wy) const {
   return {px - vp.x, vp.h - (py - vp.y)};
 }
 
+Vector2 SdlWindow::ToWindow(Vector2 screen) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_Rect vp = GameViewport(ow, oh);
+  float px = screen.x + vp.x;
+  float py = vp.y + vp.h - screen.y;
+  return {px * ww / std::max(ow, 1), py * wh / std::max(oh, 1)};
+}
+
 bool SdlWindow::PumpEvents() {
   Input& input = engine_.input();
   SDL_Event e;
@@ -165,6 +180,52 @@ bool SdlWindow::CaptureFrame(const std::filesystem::path& file, std::string& err
   return ok;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page owns the loop: one frame per animation frame, the canvas kept at
+// the page's size, the data folder copied to the browser's storage after writes.
+void SdlWindow::WebFrame(void* self) {
+  auto* w = static_cast<SdlWindow*>(self);
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w->window_, &ww, &wh);
+  if (cssW >= 1 && cssH >= 1 && (static_cast<int>(cssW) != ww || static_cast<int>(cssH) != wh)) {
+    SDL_SetWindowSize(w->window_, static_cast<int>(cssW), static_cast<int>(cssH));
+    w->UpdateScreen();
+  }
+  if (!w->PumpEvents() || Application::quitRequested() ||
+      (w->webMaxFrames_ > 0 && w->webPlayed_ >= w->webMaxFrames_)) {
+    w->engine_.prefs().Save();
+    SyncDataFolder();
+    emscripten_cancel_main_loop();
+    return;
+  }
+  ++w->webPlayed_;
+  double now = emscripten_get_now() / 1000.0;
+  double dt = w->webLast_ > 0 ? now - w->webLast_ : 1.0 / 60.0;
+  w->webLast_ = now;
+  w->engine_.Frame(std::min(dt, 0.1));
+  w->Present();
+  if (now - w->webSynced_ > 1.0) {
+    w->webSynced_ = now;
+    SyncDataFolder();
+  }
+}
+
+void SdlWindow::SyncDataFolder() {
+  // Copies changed files of the data folder to IndexedDB; one copy at a time.
+  EM_ASM({
+    if (typeof Module.hvSyncData == 'function') Module.hvSyncData();
+  });
+}
+
+int SdlWindow::Run(int maxFrames) {
+  engine_.afterFrame = nullptr;
+  webMaxFrames_ = maxFrames;
+  emscripten_set_main_loop_arg(&SdlWindow::WebFrame, this, 0, 1);
+  return 0;
+}
+#else
 int SdlWindow::Run(int maxFrames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -184,5 +245,6 @@ int SdlWindow::Run(int maxFrames) {
   engine_.prefs().Save();
   return 0;
 }
+#endif
 
 }  // namespace hv

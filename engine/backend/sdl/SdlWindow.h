@@ -45,10 +45,21 @@ class SdlWindow : public FrameCapture {
   bool closed() const { return closed_; }
   /// Name of the SDL render driver in use.
   std::string driverName() const;
+  /// A game-screen pixel (bottom-left origin) as a point of the window (top-left origin).
+  Vector2 ToWindow(Vector2 screen) const;
 
  private:
   void UpdateScreen();
   Vector2 ToScreen(float windowX, float windowY) const;
+
+#ifdef __EMSCRIPTEN__
+  static void WebFrame(void* self);
+  static void SyncDataFolder();
+  int webMaxFrames_ = 0;
+  int webPlayed_ = 0;
+  double webLast_ = 0;
+  double webSynced_ = 0;
+#endif
 
   Engine& engine_;
   WindowOptions options_;

@@ -74,6 +74,31 @@ TEST_F(PhysicsTest, Body3DMovesItsTransform) {
   EXPECT_NEAR(go->transform()->position().z, 4.0f, 1e-3f);
 }
 
+// A body kept in bounds stops at the edge it runs into and comes back with part of its speed;
+// the other axis moves on untouched.
+TEST_F(PhysicsTest, Body3DKeptInBoundsBouncesOffTheEdge) {
+  GameObject* go = world.CreateObject("IceBall");
+  auto* rb = go->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->keepInBounds = true;
+  rb->boundsMin = {-1, -1};
+  rb->boundsMax = {1, 1};
+  rb->bounce = 0.5f;
+  rb->AddForce({4, -0.5f, 0}, ForceMode::Impulse);
+  Steps(25);  // half a second: 2 units to the right, so it meets x = 1 on the way
+  EXPECT_LE(go->transform()->position().x, 1.0f);
+  EXPECT_NEAR(rb->velocity.x, -2.0f, 1e-4f);
+  EXPECT_NEAR(rb->velocity.y, -0.5f, 1e-4f);
+  EXPECT_NEAR(go->transform()->position().y, -0.25f, 1e-3f);
+  Steps(200);  // back across to the left edge and bouncing on; never outside
+  Vector3 p = go->transform()->position();
+  EXPECT_GE(p.x, -1.0f);
+  EXPECT_LE(p.x, 1.0f);
+  // y met the bottom after 2 s and has come up since at half its speed.
+  EXPECT_NEAR(rb->velocity.y, 0.25f, 1e-4f);
+  EXPECT_NEAR(p.y, -1.0f + 0.25f * 2.5f, 0.01f);  // within a step of it
+}
+
 TEST(PhysicsModule, EngineCreatesPhysicsAndPointerEvents) {
   Engine engine(Engine::Options{});
   PhysicsWorld* physics = PhysicsWorld::Of(engine.world());
