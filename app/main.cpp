@@ -46,10 +46,27 @@ struct CommandLine {
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: harrowvale [--headless] [--script FILE] [--scene NAME] [--frames N]\n"
-         "                  [--data-dir DIR] [--seed N] [--config FILE] [--frame-time S] "
-         "[--verbose]\n"
-         "       harrowvale validate [--assets DIR]\n";
+  out << "usage: harrowvale [options]                 play in a window\n"
+         "       harrowvale --headless [options]      play without a window\n"
+         "       harrowvale validate [--assets DIR]   check every scene file\n"
+         "options:\n"
+         "  --headless              no window: run a script or a number of frames\n"
+         "  --script FILE           run a scenario script (with --headless)\n"
+         "  --scene NAME            first scene: a build-order name, build index or .json file\n"
+         "  --frames N              frames to play (headless default 600; window: then quit)\n"
+         "  --frame-time S          game seconds per headless frame\n"
+         "  --window WxH            window size\n"
+         "  --fullscreen            fill the screen\n"
+         "  --software              draw with the software renderer\n"
+         "  --screen WxH            headless screen size (screenshots are drawn at it)\n"
+         "  --output-dir DIR        where screenshots are written\n"
+         "  --assets DIR            built assets folder (validate)\n"
+         "  --data-dir DIR          folder of the preference store\n"
+         "  --config FILE           remote-settings file\n"
+         "  --seed N                random seed\n"
+         "  --verbose               log information as well as warnings and errors\n"
+         "  --print-peak-memory     print the peak resident memory at exit\n"
+         "  --help, -h              this text\n";
 }
 
 bool Parse(int argc, char** argv, CommandLine& cl) {

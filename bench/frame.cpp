@@ -1,5 +1,6 @@
 // One frame of a busy world: 1,000 objects with 3 updating components each,
-// 100 running sequences and 100 running tweens.
+// 100 running sequences and 100 running tweens; and a quiet world of 1,000
+// objects where only 100 components have an Update.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,27 @@ void BM_Frame(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(tweens.Count());
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+// Holds data only, as most scene components do (sprites, colliders, markers).
+class Marker : public hv::Component {
+ public:
+  int value = 0;
+};
+
+void BM_FrameFewUpdates(benchmark::State& state) {
+  hv::Engine engine(hv::Engine::Options{});
+  hv::World& world = engine.world();
+  for (int i = 0; i < 1000; ++i) {
+    hv::GameObject* go = world.CreateObject("Object" + std::to_string(i));
+    go->AddComponent<Marker>();
+    go->AddComponent<Marker>();
+    if (i % 10 == 0) go->AddComponent<Counter>();
+  }
+  engine.Frame(1.0 / 60);  // Start
+  for (auto _ : state) engine.Frame(1.0 / 60);
+  state.counters["objects"] = static_cast<double>(world.ObjectCount());
+}
+BENCHMARK(BM_FrameFewUpdates)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

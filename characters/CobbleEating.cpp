@@ -47,19 +47,13 @@ void CobbleEating::DisableGlasses() {
 }
 
 HV_REGISTER_COMPONENT(CobbleEating) {
-  r.Field("Normal", &CobbleEating::Normal);
-  r.Field("Eating", &CobbleEating::Eating);
+  r.Base<EatingFace>();
   r.Field("StandLips", &CobbleEating::StandLips);
   r.Field("GlassesStand", &CobbleEating::GlassesStand);
   r.Field("hatStand", &CobbleEating::hatStand);
   r.Field("maskStand", &CobbleEating::maskStand);
   r.Field("oldHats", &CobbleEating::oldHats);
   r.Field("change", &CobbleEating::change);
-  r.Op("EatingAnim", &CobbleEating::EatingAnim);
-  r.Op("GlassesActivate", &CobbleEating::GlassesActivate);
-  r.Op("HatsActivate", &CobbleEating::HatsActivate);
-  r.Op("MaskActivate", &CobbleEating::MaskActivate);
-  r.Op("DisableGlasses", &CobbleEating::DisableGlasses);
 }
 
 }  // namespace hv

@@ -12,6 +12,21 @@
 
 namespace hv {
 
+// What both faces share; each face registers its own parts with r.Base<EatingFace>().
+HV_REGISTER_COMPONENT(EatingFace) {
+  r.Field("Normal", &EatingFace::Normal);
+  r.Field("Eating", &EatingFace::Eating);
+  r.Op("EatingAnim", &EatingFace::EatingAnim);
+  r.Op("GlassesActivate", &EatingFace::GlassesActivate);
+  r.Op("HatsActivate", &EatingFace::HatsActivate);
+  r.Op("MaskActivate", &EatingFace::MaskActivate);
+  r.Op("DisableGlasses", &EatingFace::DisableGlasses);
+}
+
+}  // namespace hv
+
+namespace hv {
+
 namespace {
 
 constexpr int kEatSound = 14;
@@ -34,14 +49,12 @@ Animator& FoodAnimator(GameObject* food) {
 // The cafeteria's glass shows itself empty through its registered operation, so a face
 // needs no compile-time knowledge of it.
 void EmptyGlass(GameObject* drink) {
-  Registry& registry = Registry::Get();
-  Component* glass = registry.FindOn(drink, "CoffeeCups_WaterGlass");
-  if (!glass) return;
-  const TypeInfo* type = registry.Find("CoffeeCups_WaterGlass");
-  const OpInfo* op = type ? type->FindOp("ChangeSprite") : nullptr;
-  if (!op || op->arg != OpInfo::Arg::Int)
+  MemberRef m = Resolve(drink, "CoffeeCups_WaterGlass.ChangeSprite");
+  if (m.status == MemberRef::Status::NoComponent || m.status == MemberRef::Status::UnknownType)
+    return;  // not a glass
+  if (!m || !m.op || m.op->arg != OpInfo::Arg::Int)
     throw std::runtime_error("CoffeeCups_WaterGlass has no ChangeSprite(int)");
-  op->call(*glass, OpArg{2});
+  m.op->call(*m.component, OpArg{2});
 }
 
 }  // namespace

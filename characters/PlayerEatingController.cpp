@@ -49,8 +49,7 @@ void PlayerEatingController::DisableGlasses() {
 }
 
 HV_REGISTER_COMPONENT(PlayerEatingController) {
-  r.Field("Normal", &PlayerEatingController::Normal);
-  r.Field("Eating", &PlayerEatingController::Eating);
+  r.Base<EatingFace>();
   r.Field("StandLips", &PlayerEatingController::StandLips);
   r.Field("SitLips", &PlayerEatingController::SitLips);
   r.Field("GlassesStand", &PlayerEatingController::GlassesStand);
@@ -62,11 +61,6 @@ HV_REGISTER_COMPONENT(PlayerEatingController) {
   r.Field("GlassesPositions", &PlayerEatingController::GlassesPositions);
   r.Field("hatPositions", &PlayerEatingController::hatPositions);
   r.Field("oldWearGlasses", &PlayerEatingController::oldWearGlasses);
-  r.Op("EatingAnim", &PlayerEatingController::EatingAnim);
-  r.Op("GlassesActivate", &PlayerEatingController::GlassesActivate);
-  r.Op("HatsActivate", &PlayerEatingController::HatsActivate);
-  r.Op("MaskActivate", &PlayerEatingController::MaskActivate);
-  r.Op("DisableGlasses", &PlayerEatingController::DisableGlasses);
 }
 
 }  // namespace hv

@@ -53,8 +53,8 @@ std::string ReadKeyValue(AnimProperty p, const json& j, AnimKey& key) {
     case AnimProperty::Scale:
       return FieldTraits<Vector3>::Read(key.vec, j, ctx);
     case AnimProperty::Rotation:
-      if (!j.is_number()) return "expected an angle in degrees";
-      key.vec = {j.get<float>(), 0, 0};
+      if (!ReadFloat(j, key.vec.x)) return "expected an angle in degrees";
+      key.vec.y = key.vec.z = 0;
       return {};
     case AnimProperty::Color:
       return FieldTraits<Color>::Read(key.color, j, ctx);
@@ -183,54 +183,23 @@ AnimKey Evaluate(const AnimTrack& track, double t) {
 // The registered operation of that name on a component (its own type or a registered base).
 const OpInfo* FindOpFor(const Component* c, const std::string& name) {
   const TypeInfo* info = Registry::Get().FindByType(typeid(*c));
-  if (!info) return nullptr;
-  if (const OpInfo* op = info->FindOp(name)) return op;
-  for (const auto& base : info->bases)
-    if (const TypeInfo* b = Registry::Get().Find(base))
-      if (const OpInfo* op = b->FindOp(name)) return op;
-  return nullptr;
+  return info ? info->FindOp(name) : nullptr;
 }
 
 // Converts an event argument to what the operation takes; "" on success.
 std::string ConvertArg(const OpInfo& op, const OpArg& in, GameObject* root, OpArg& out) {
-  switch (op.arg) {
-    case OpInfo::Arg::None:
-      out = std::monostate{};
-      return {};
-    case OpInfo::Arg::Int:
-      if (auto* i = std::get_if<int>(&in)) {
-        out = *i;
-        return {};
-      }
-      return "takes an int argument";
-    case OpInfo::Arg::Float:
-      if (auto* i = std::get_if<int>(&in)) {
-        out = static_cast<float>(*i);
-        return {};
-      }
-      if (auto* f = std::get_if<float>(&in)) {
-        out = *f;
-        return {};
-      }
-      return "takes a float argument";
-    case OpInfo::Arg::String:
-      if (auto* s = std::get_if<std::string>(&in)) {
-        out = *s;
-        return {};
-      }
-      return "takes a string argument";
-    case OpInfo::Arg::Object:
-      if (auto* s = std::get_if<std::string>(&in)) {
-        out = root->world().Find(*s);
-        return {};
-      }
-      if (std::holds_alternative<std::monostate>(in)) {
-        out = static_cast<GameObject*>(nullptr);
-        return {};
-      }
-      return "takes an object path argument";
+  // An event always may carry an argument; an operation that takes none ignores it.
+  if (op.arg == OpInfo::Arg::None) {
+    out = std::monostate{};
+    return {};
   }
-  return "bad argument";
+  json value;
+  if (auto* i = std::get_if<int>(&in)) value = *i;
+  if (auto* f = std::get_if<float>(&in)) value = *f;
+  if (auto* s = std::get_if<std::string>(&in)) value = *s;
+  World& world = root->world();
+  return ConvertOpArg(
+      op, value, [&world](const std::string& path) { return world.FindNamed(path); }, out);
 }
 
 struct LibraryState {
@@ -325,10 +294,9 @@ std::string ParseAnimationClip(const json& j, AnimationClip& out) {
         if (!kj.is_object() || !kj.contains("time") || !kj.contains("value"))
           return kw + ": expected {\"time\": T, \"value\": V}";
         if (auto e = CheckKeys(kj, {"time", "value"}, "key"); !e.empty()) return kw + ": " + e;
-        if (!kj["time"].is_number() || kj["time"].get<float>() < 0)
-          return kw + ".time: expected a time of 0 or more";
         AnimKey key;
-        key.time = kj["time"].get<float>();
+        if (!ReadFloat(kj["time"], key.time) || key.time < 0)
+          return kw + ".time: expected a time of 0 or more";
         if (auto e = ReadKeyValue(track.property, kj["value"], key); !e.empty())
           return kw + ".value: " + e;
         lastTime = std::max(lastTime, key.time);
@@ -347,19 +315,20 @@ std::string ParseAnimationClip(const json& j, AnimationClip& out) {
       if (!ej.is_object()) return where + ": expected an event object";
       if (auto e = CheckKeys(ej, {"time", "op", "arg"}, "event"); !e.empty())
         return where + ": " + e;
-      if (!ej.contains("time") || !ej["time"].is_number() || ej["time"].get<float>() < 0)
+      AnimEvent ev;
+      if (!ej.contains("time") || !ReadFloat(ej["time"], ev.time) || ev.time < 0)
         return where + ".time: expected a time of 0 or more";
       if (!ej.contains("op") || !ej["op"].is_string() || ej["op"].get<std::string>().empty())
         return where + ".op: expected an operation name";
-      AnimEvent ev;
-      ev.time = ej["time"].get<float>();
       ev.op = ej["op"].get<std::string>();
       if (ej.contains("arg")) {
         const json& a = ej["arg"];
-        if (a.is_number_integer())
-          ev.arg = a.get<int>();
-        else if (a.is_number())
-          ev.arg = a.get<float>();
+        int i;
+        float f;
+        if (a.is_number_integer() && ReadInt(a, i))
+          ev.arg = i;
+        else if (!a.is_number_integer() && ReadFloat(a, f))
+          ev.arg = f;
         else if (a.is_string())
           ev.arg = a.get<std::string>();
         else if (!a.is_null())
@@ -372,9 +341,8 @@ std::string ParseAnimationClip(const json& j, AnimationClip& out) {
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
   }
   if (j.contains("length")) {
-    if (!j["length"].is_number() || j["length"].get<float>() < 0)
+    if (!ReadFloat(j["length"], clip.length) || clip.length < 0)
       return "length: expected a length of 0 or more";
-    clip.length = j["length"].get<float>();
     if (clip.length < lastTime) return "length: shorter than its last key or event";
   } else {
     clip.length = lastTime;

@@ -23,6 +23,8 @@ struct Collision2D;
 /// world inside a catch-all that logs and lets the frame go on.
 class Component {
  public:
+  static constexpr uint8_t kCallsUpdate = 1, kCallsFixedUpdate = 2, kCallsLateUpdate = 4;
+
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
@@ -55,9 +57,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The base versions tell the world that this type has no such handler, so it stops calling it.
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
@@ -102,6 +105,8 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;
+  // Per-frame handlers the world still calls (kCallsUpdate...); cleared by the base versions.
+  uint8_t frameCalls_ = kCallsUpdate | kCallsFixedUpdate | kCallsLateUpdate;
 };
 
 /// Position, rotation and scale in a parent's space; the object hierarchy.
@@ -113,6 +118,8 @@ class Transform : public Component {
   void SetLocalEulerAngles(Vector3 e);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q);
+  /// Sets the rotation and its Euler angles exactly as given (copies of another transform).
+  void SetLocalRotation(Quaternion q, Vector3 euler);
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s);
 

@@ -1,29 +1,69 @@
 #include "engine/core/Registry.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace hv {
 
+std::vector<const TypeInfo*> TypeInfo::Bases() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : baseTypes)
+    if (const TypeInfo* b = Registry::Get().FindByType(t); b && b != this) out.push_back(b);
+  for (const auto& n : bases)
+    if (const TypeInfo* b = Registry::Get().Find(n); b && b != this) out.push_back(b);
+  return out;
+}
+
+bool TypeInfo::IsA(std::string_view n) const {
+  if (name == n) return true;
+  for (const TypeInfo* b : Bases())
+    if (b->IsA(n)) return true;
+  return false;
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;
+  for (const TypeInfo* b : Bases())
+    if (const FieldInfo* f = b->FindField(n)) return f;
   return nullptr;
 }
 
 const OpInfo* TypeInfo::FindOp(std::string_view n) const {
   for (const auto& o : ops)
     if (o.name == n) return &o;
+  for (const TypeInfo* b : Bases())
+    if (const OpInfo* o = b->FindOp(n)) return o;
   return nullptr;
 }
 
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  for (const TypeInfo* b : Bases())
+    for (const FieldInfo* f : b->AllFields()) out.push_back(f);
+  for (const auto& f : fields) out.push_back(&f);
+  return out;
+}
+
+std::vector<std::string> TypeInfo::RunChecks(const Component& c) const {
+  std::vector<std::string> out;
+  for (const TypeInfo* b : Bases())
+    for (auto& err : b->RunChecks(c)) out.push_back(std::move(err));
+  for (const auto& check : checks)
+    if (std::string err = check(c); !err.empty()) out.push_back(std::move(err));
+  return out;
+}
+
 void TypeInfo::CopyFields(Component& dst, const Component& src) const {
-  for (const auto& f : fields) f.copy(dst, src);
+  for (const FieldInfo* f : AllFields()) f->copy(dst, src);
 }
 
 void TypeInfo::RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const {
-  for (const auto& f : fields)
-    if (f.remap) f.remap(dst, map);
+  for (const FieldInfo* f : AllFields())
+    if (f->remap) f->remap(dst, map);
 }
 
 Registry& Registry::Get() {
@@ -32,9 +72,24 @@ Registry& Registry::Get() {
 }
 
 void Registry::Insert(std::unique_ptr<TypeInfo> info) {
+  if (auto it = byName_.find(info->name); it != byName_.end()) {
+    // A second registration of a name replaces the first; say so, as it is nearly always a slip.
+    LogWarning("Component type " + info->name + " registered twice; the later one is used");
+    Remove(info->name);
+  }
   byName_[info->name] = info.get();
   byType_[info->type] = info.get();
   types_.push_back(std::move(info));
+}
+
+bool Registry::Remove(std::string_view name) {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return false;
+  TypeInfo* info = it->second;
+  byName_.erase(it);
+  if (auto t = byType_.find(info->type); t != byType_.end() && t->second == info) byType_.erase(t);
+  std::erase_if(types_, [info](const auto& p) { return p.get() == info; });
+  return true;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
@@ -43,7 +98,11 @@ const TypeInfo* Registry::Find(std::string_view name) const {
 }
 
 const TypeInfo* Registry::FindByType(const std::type_info& t) const {
-  auto it = byType_.find(std::type_index(t));
+  return FindByType(std::type_index(t));
+}
+
+const TypeInfo* Registry::FindByType(std::type_index t) const {
+  auto it = byType_.find(t);
   return it == byType_.end() ? nullptr : it->second;
 }
 
@@ -66,11 +125,33 @@ std::vector<const TypeInfo*> Registry::All() const {
   return out;
 }
 
+bool ReadFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool ReadInt(const json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  auto i = j.get<int64_t>();
+  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(i);
+  return true;
+}
+
 std::string ReadFloats(const json& j, float* out, int n, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) return std::string("expected ") + what;
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) return std::string("expected ") + what;
-    out[i] = j[i].get<float>();
+    if (!ReadFloat(j[i], out[i])) return std::string("expected ") + what + " within float range";
   }
   return {};
 }
@@ -115,22 +196,28 @@ std::string FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
   return {};
 }
 
-std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+std::string ConvertOpArg(const OpInfo& op, const json& j, const ObjectFinder& find, OpArg& out) {
   switch (op.arg) {
     case OpInfo::Arg::None:
-      if (!j.is_null()) return "operation " + op.name + " takes no argument";
+      if (!j.is_null()) return "takes no argument";
       out = std::monostate{};
       return {};
     case OpInfo::Arg::Int:
-      if (!j.is_number_integer()) return "operation " + op.name + " takes an int argument";
-      out = j.get<int>();
-      return {};
+      if (!j.is_number_integer()) return "takes an int argument";
+      if (int i; ReadInt(j, i)) {
+        out = i;
+        return {};
+      }
+      return "takes an int argument within 32 bits";
     case OpInfo::Arg::Float:
-      if (!j.is_number()) return "operation " + op.name + " takes a float argument";
-      out = j.get<float>();
-      return {};
+      if (!j.is_number()) return "takes a float argument";
+      if (float f; ReadFloat(j, f)) {
+        out = f;
+        return {};
+      }
+      return "takes a float argument within float range";
     case OpInfo::Arg::String:
-      if (!j.is_string()) return "operation " + op.name + " takes a string argument";
+      if (!j.is_string()) return "takes a string argument";
       out = j.get<std::string>();
       return {};
     case OpInfo::Arg::Object: {
@@ -138,14 +225,67 @@ std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg&
         out = static_cast<GameObject*>(nullptr);
         return {};
       }
-      if (!j.is_string()) return "operation " + op.name + " takes an object path argument";
-      GameObject* go = ctx.ResolvePath(j.get<std::string>());
-      if (!go) return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+      if (!j.is_string()) return "takes an object path argument";
+      GameObject* go = find ? find(j.get<std::string>()) : nullptr;
+      if (!go) return "no object at path '" + j.get<std::string>() + "'";
       out = go;
       return {};
     }
   }
   return "bad argument";
+}
+
+MemberRef Resolve(const GameObject* go, std::string_view typeAndMember) {
+  MemberRef m;
+  size_t dot = typeAndMember.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == typeAndMember.size()) {
+    m.error = "expected Component.member, got '" + std::string(typeAndMember) + "'";
+    return m;
+  }
+  std::string typeName(typeAndMember.substr(0, dot));
+  std::string member(typeAndMember.substr(dot + 1));
+  m.type = Registry::Get().Find(typeName);
+  if (!m.type) {
+    m.status = MemberRef::Status::UnknownType;
+    m.error = "unknown component type '" + typeName + "'";
+    return m;
+  }
+  m.field = m.type->FindField(member);
+  m.op = m.type->FindOp(member);
+  if (!m.field && !m.op) {
+    m.status = MemberRef::Status::UnknownMember;
+    m.error = "no field or operation '" + member + "' on " + typeName;
+    return m;
+  }
+  m.component = go ? Registry::Get().FindOn(go, typeName) : nullptr;
+  if (!m.component) {
+    m.status = MemberRef::Status::NoComponent;
+    m.error = "'" + (go ? go->Path() : std::string("(none)")) + "' has no " + typeName;
+    return m;
+  }
+  m.status = MemberRef::Status::Found;
+  return m;
+}
+
+std::string CallOperation(GameObject* go, std::string_view typeAndOp, const json& arg,
+                          const ObjectFinder& find) {
+  MemberRef m = Resolve(go, typeAndOp);
+  if (!m) return m.error;
+  if (!m.op) return std::string(typeAndOp) + " is a field, not an operation";
+  OpArg value;
+  if (auto e = ConvertOpArg(*m.op, arg, find, value); !e.empty())
+    return std::string(typeAndOp) + " " + e;
+  go->world().SafeCall(m.component, m.op->name.c_str(), [&] { m.op->call(*m.component, value); });
+  return {};
+}
+
+std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+  // While a file loads, paths name objects of that file.
+  if (op.arg == OpInfo::Arg::Object && j.is_string() && !ctx.ResolvePath(j.get<std::string>()))
+    return "dangling reference: no object at path '" + j.get<std::string>() + "'";
+  std::string e = ConvertOpArg(
+      op, j, [&](const std::string& path) { return ctx.ResolvePath(path); }, out);
+  return e.empty() ? e : "operation " + op.name + " " + e;
 }
 
 std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
@@ -188,15 +328,13 @@ void OperationCall::Invoke() const {
     LogError("Bound call " + component + "." + op + ": its target object is gone");
     return;
   }
-  Component* c = Registry::Get().FindOn(go, component);
-  const TypeInfo* type = Registry::Get().Find(component);
-  const OpInfo* info = type ? type->FindOp(op) : nullptr;
-  if (!c || !info) {
+  MemberRef m = Resolve(go, component + "." + op);
+  if (!m || !m.op) {
     LogError("Bound call " + component + "." + op + ": no such component or operation on '" +
              go->Path() + "'");
     return;
   }
-  go->world().SafeCall(c, op.c_str(), [&] { info->call(*c, arg); });
+  go->world().SafeCall(m.component, op.c_str(), [&] { m.op->call(*m.component, arg); });
 }
 
 }  // namespace hv

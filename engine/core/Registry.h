@@ -8,6 +8,11 @@
 //     r.Field("gravityScale", &Rigidbody2D::gravityScale);
 //     r.Op("WakeUp", &Rigidbody2D::WakeUp);
 //   }
+//
+// A type registers only its own members and names its registered base with
+// r.Base<Collider2D>(): every lookup of a field, operation or check walks the
+// bases, so a base's members are declared once, in the base's registration.
+// An abstract base is registered like any type; scene data cannot create it.
 
 #include <functional>
 #include <memory>
@@ -71,18 +76,32 @@ class TypeBuilder;
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
+  /// Makes a new instance; empty for an abstract base, which scene data cannot create.
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> isInstance;
+  /// This type's own fields and operations; those of its bases are found through Bases().
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  /// Type names this type also answers to (its registered bases).
+  /// Names of registered bases (the older r.Base("Name") form).
   std::vector<std::string> bases;
+  /// Registered bases by C++ type (r.Base<T>()).
+  std::vector<std::type_index> baseTypes;
   /// Checks of loaded field values that single fields cannot make (e.g. a negative size); each
   /// returns "field: message" or "" when the component is fine.
   std::vector<std::function<std::string(const Component&)>> checks;
 
+  /// The registered bases, nearest first (resolved when asked: registration order across files
+  /// is not known).
+  std::vector<const TypeInfo*> Bases() const;
+  /// Whether this type is name or has it as a registered base, however far up.
+  bool IsA(std::string_view name) const;
+  /// Field or operation of this type or, failing that, of its bases.
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
+  /// Fields of the bases first, then this type's own.
+  std::vector<const FieldInfo*> AllFields() const;
+  /// Checks of the bases first, then this type's own: every "field: message" that applies.
+  std::vector<std::string> RunChecks(const Component& c) const;
   void CopyFields(Component& dst, const Component& src) const;
   void RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const;
 };
@@ -92,12 +111,15 @@ class Registry {
   static Registry& Get();
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* FindByType(const std::type_info& t) const;
+  const TypeInfo* FindByType(std::type_index t) const;
   /// The component of a registered type (or a subclass) on an object.
   Component* FindOn(const GameObject* go, std::string_view typeName) const;
   std::vector<const TypeInfo*> All() const;
 
   template <class T>
   static bool Add(const char* name, void (*build)(TypeBuilder<T>&));
+  /// Takes a type out again (tests that register their own); true when it was there.
+  bool Remove(std::string_view name);
 
  private:
   void Insert(std::unique_ptr<TypeInfo> info);
@@ -115,6 +137,11 @@ struct EnumNames;
 template <class T, class = void>
 struct FieldTraits;
 
+/// A JSON number as a finite float; false when it is not a number or lies outside float range.
+bool ReadFloat(const json& j, float& out);
+/// A JSON integer that fits in 32 bits; false otherwise.
+bool ReadInt(const json& j, int& out);
+
 template <>
 struct FieldTraits<bool> {
   static std::string Name() { return "bool"; }
@@ -131,7 +158,7 @@ struct FieldTraits<int> {
   static std::string Name() { return "int"; }
   static std::string Read(int& v, const json& j, FieldContext&) {
     if (!j.is_number_integer()) return "expected an int";
-    v = j.get<int>();
+    if (!ReadInt(j, v)) return "expected an int within 32 bits";
     return {};
   }
   static json Write(const int& v, FieldContext&) { return v; }
@@ -142,7 +169,7 @@ struct FieldTraits<float> {
   static std::string Name() { return "float"; }
   static std::string Read(float& v, const json& j, FieldContext&) {
     if (!j.is_number()) return "expected a number";
-    v = j.get<float>();
+    if (!ReadFloat(j, v)) return "expected a number within float range";
     return {};
   }
   static json Write(const float& v, FieldContext&) { return v; }
@@ -206,9 +233,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         options += (options.empty() ? "" : ", ") + std::string(n);
       return "unknown " + Name() + " '" + j.get<std::string>() + "' (one of " + options + ")";
     }
-    if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
-      return {};
+    if (int i; ReadInt(j, i)) {
+      // Only the values the enum has: anything else would reach switches that do not expect it.
+      for (auto& [value, n] : EnumNames<E>::Values())
+        if (static_cast<int>(value) == i) {
+          v = value;
+          return {};
+        }
+      return std::to_string(i) + " is not a " + Name() + " value";
     }
     return "expected a " + Name() + " name";
   }
@@ -247,7 +279,14 @@ struct FieldTraits<Ref<T>> {
       v = go;
     } else {
       T* c = go->GetComponent<T>();
-      if (!c) return "'" + go->Path() + "' has no " + detail::TypeNameOf(typeid(T));
+      if (!c) {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a + chain here.
+        std::string err = "'";
+        err += go->Path();
+        err += "' has no ";
+        err += detail::TypeNameOf(typeid(T));
+        return err;
+      }
       v = c;
     }
     return {};
@@ -335,6 +374,36 @@ struct FieldTraits<OperationCall> {
 /// ctx.
 std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
 
+/// Finds the object a path names (see docs/scene-format.md for the one rule callers follow).
+using ObjectFinder = std::function<GameObject*(const std::string& path)>;
+
+/// Converts a value to what an operation takes, the same way for scene data, scripts and
+/// animation events: null is no argument, an int is also a float, an object is named by its
+/// path and found by find. Returns "" or what is wrong ("takes an int argument", "no object at
+/// path 'X'").
+std::string ConvertOpArg(const OpInfo& op, const json& value, const ObjectFinder& find, OpArg& out);
+
+/// A member of a component named "Type.member" on an object.
+struct MemberRef {
+  enum class Status { Found, BadName, UnknownType, UnknownMember, NoComponent };
+  Status status = Status::BadName;
+  std::string error;  ///< what is wrong when not Found
+  const TypeInfo* type = nullptr;
+  Component* component = nullptr;  ///< of the type or of a type built on it
+  const FieldInfo* field = nullptr;
+  const OpInfo* op = nullptr;
+  explicit operator bool() const { return status == Status::Found; }
+};
+
+/// Finds "Type.member" on go: the type by its registered name, the field or operation on it or
+/// its bases, the component on the object. Every caller that names members in text uses this.
+MemberRef Resolve(const GameObject* go, std::string_view typeAndMember);
+
+/// Calls "Type.Operation" on go with an argument converted by ConvertOpArg, inside the world's
+/// catch-all; returns "" or what stopped the call.
+std::string CallOperation(GameObject* go, std::string_view typeAndOp, const json& arg,
+                          const ObjectFinder& find);
+
 /// Builds a TypeInfo for T.
 template <class T>
 class TypeBuilder {
@@ -391,6 +460,12 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A field with its own reader, writer and copy (forms no FieldTraits covers).
+  TypeBuilder& AddField(FieldInfo field) {
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
   /// An operation callable from buttons, animation events and scenario scripts.
   template <class C>
   TypeBuilder& Op(const char* name, void (C::*fn)()) {
@@ -432,7 +507,19 @@ class TypeBuilder {
     info_.checks.push_back([check](const Component& c) { return check(static_cast<const T&>(c)); });
     return *this;
   }
-  /// Declares that T also answers to a registered base type's name.
+  /// Declares a registered base of T: its fields, operations and checks are T's too.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+    info_.baseTypes.emplace_back(typeid(B));
+    return *this;
+  }
+  /// Marks T as a base only: scene data cannot create it.
+  TypeBuilder& Abstract() {
+    info_.create = nullptr;
+    return *this;
+  }
+  /// The same by the base's registered name (older form; prefer Base<B>()).
   TypeBuilder& Base(const char* baseName) {
     info_.bases.emplace_back(baseName);
     return *this;
@@ -452,7 +539,7 @@ bool Registry::Add(const char* name, void (*build)(TypeBuilder<T>&)) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = typeid(T);
-  info->create = [] { return std::make_unique<T>(); };
+  if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::make_unique<T>(); };
   info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   TypeBuilder<T> b(*info);
   build(b);

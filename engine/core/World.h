@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SlotTable.h"
 
 namespace hv {
 
@@ -90,6 +91,10 @@ class World {
   GameObject* Find(std::string_view nameOrPath) const;
   /// Object by path from a root of the given scene, active or not.
   GameObject* FindByPath(std::string_view path, int sceneId) const;
+  /// The object a path names at run time (scripts, animation events, converted arguments): a
+  /// path from a scene root, in the active scene first, then in the other loaded scenes (the
+  /// surviving objects' included) in load order; active or not. Prefabs are never found.
+  GameObject* FindNamed(std::string_view path) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
@@ -159,16 +164,6 @@ class World {
   friend class Component;
   friend class Transform;
 
-  struct ObjectSlot {
-    std::unique_ptr<GameObject> object;
-    uint32_t generation = 1;
-    std::string lastName;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    uint32_t generation = 1;
-    std::string lastName;
-  };
   struct InvokeEntry {
     Handle owner;
     std::shared_ptr<InvokeKeyBase> key;
@@ -189,6 +184,10 @@ class World {
   };
 
   void RegisterComponent(GameObject* go, Component* c);
+  /// Calls one per-frame handler on every component of its list, in creation order.
+  void RunFrameCalls(std::vector<Handle>& list, uint8_t call, const char* handler,
+                     void (Component::*fn)());
+  void FreeComponentSlot(Component* c);
   void AttachComponent(GameObject* go, std::unique_ptr<Component> c, bool activate);
   void PropagateActive(GameObject* go, bool deferredOnly);
   void EnableComponent(Component* c);
@@ -210,10 +209,13 @@ class World {
   Clock clock_;
   Random random_;
   double fixedAccumulator_ = 0;
-  std::vector<ObjectSlot> objects_;
-  std::deque<uint32_t> freeObjects_;
-  std::vector<ComponentSlot> components_;
-  std::deque<uint32_t> freeComponents_;
+  SlotTable<std::unique_ptr<GameObject>> objects_;
+  SlotTable<Component*> components_;
+  // Components that may have Update / FixedUpdate / LateUpdate, in creation order. A component
+  // joins at creation; dead ones and those found not to override the handler are swept out.
+  std::vector<Handle> updateList_;
+  std::vector<Handle> fixedUpdateList_;
+  std::vector<Handle> lateUpdateList_;
   size_t liveObjects_ = 0;
   std::vector<std::unique_ptr<SceneRecord>> scenes_;
   int activeScene_ = 0;

@@ -5,11 +5,14 @@
 
 namespace hv {
 
+HV_REGISTER_COMPONENT(Collider2D) {
+  r.Field("offset", &Collider2D::offset);
+  r.Field("isTrigger", &Collider2D::isTrigger);
+}
+
 HV_REGISTER_COMPONENT(BoxCollider2D) {
-  r.Base("Collider2D");
+  r.Base<Collider2D>();
   r.Field("size", &BoxCollider2D::size);
-  r.Field("offset", &BoxCollider2D::offset);
-  r.Field("isTrigger", &BoxCollider2D::isTrigger);
   r.Check([](const BoxCollider2D& c) -> std::string {
     if (c.size.x < 0 || c.size.y < 0) return "size: must not be negative";
     return {};

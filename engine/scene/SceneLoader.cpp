@@ -18,24 +18,6 @@ const std::set<std::string>& ObjectKeys() {
   return keys;
 }
 
-std::string ReadVector3(const json& j, Vector3& out, float defaultZ) {
-  if (j.is_number()) {
-    float v = j.get<float>();
-    out = {v, v, v};
-    return {};
-  }
-  if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
-    float f[3] = {0, 0, defaultZ};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return "expected [x, y] or [x, y, z]";
-      f[i] = j[i].get<float>();
-    }
-    out = {f[0], f[1], f[2]};
-    return {};
-  }
-  return "expected [x, y] or [x, y, z]";
-}
-
 }  // namespace
 
 // What pass 2 needs: the components to fill and the overrides to apply.
@@ -101,7 +83,8 @@ bool SceneLoader::ReadJson(const std::filesystem::path& file, const std::string&
   text << in.rdbuf();
   try {
     out = json::parse(text.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers out of range (1e999) alike.
     errors.push_back(label + ": malformed JSON: " + e.what());
     return false;
   }
@@ -137,7 +120,7 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
   Pending p;
   p.label = label;
   for (const json* o : objects) {
-    if (GameObject* go = BuildOne(*o, nullptr, sceneId, p)) p.roots.push_back(go);
+    if (GameObject* go = BuildOne(*o, nullptr, sceneId, p, 1)) p.roots.push_back(go);
   }
 
   // Pass 2: field values and overrides, now that every path resolves.
@@ -180,27 +163,24 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
         p.Error(ov.instance, "override: no child '" + path + "'");
         continue;
       }
-      const TypeInfo* type = Registry::Get().Find(typeName);
-      Component* c = Registry::Get().FindOn(target, typeName);
-      const FieldInfo* field = type ? type->FindField(fieldName) : nullptr;
-      if (!type || !c) {
+      MemberRef m = Resolve(target, typeName + "." + fieldName);
+      if (!m.type || !Registry::Get().FindOn(target, typeName)) {
         p.Error(target, typeName + ": override of a component the object does not have");
         continue;
       }
-      if (!field) {
+      if (!m.field) {
         p.Error(target, typeName + "." + fieldName + ": unknown field");
         continue;
       }
-      std::string err = field->read(*c, o["value"], ctx);
+      std::string err = m.field->read(*m.component, o["value"], ctx);
       if (!err.empty()) p.Error(target, typeName + "." + fieldName + ": " + err);
     }
   }
   // Whole-component checks, once every field is in.
   if (p.errors.empty()) {
     for (const auto& fill : p.fills)
-      for (const auto& check : fill.type->checks)
-        if (std::string err = check(*fill.component); !err.empty())
-          p.Error(fill.component->gameObject(), fill.type->name + "." + err);
+      for (const std::string& err : fill.type->RunChecks(*fill.component))
+        p.Error(fill.component->gameObject(), fill.type->name + "." + err);
   }
 
   LoadResult r;
@@ -214,8 +194,17 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
   return r;
 }
 
-GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p) {
+GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p,
+                                  int depth) {
   std::string where = parent ? parent->gameObject()->Path() + "/" : "";
+  if (depth > kMaxDepth) {
+    // Deeper trees would only overflow the stack here and in every walk of the hierarchy.
+    std::string path = parent ? parent->gameObject()->Path() : std::string("(file)");
+    if (path.size() > 200) path = "..." + path.substr(path.size() - 200);
+    p.errors.push_back(p.label + ": " + path + ": children nested deeper than " +
+                       std::to_string(kMaxDepth) + " levels");
+    return nullptr;
+  }
   if (!j.is_object()) {
     p.errors.push_back(p.label + ": " + where + "(object): expected an object description");
     return nullptr;
@@ -259,39 +248,19 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
       p.Error(go, "tag: expected a string");
   }
   if (j.contains("layer")) {
-    if (j["layer"].is_number_integer())
-      go->layer = j["layer"].get<int>();
-    else
+    if (!j["layer"].is_number_integer())
       p.Error(go, "layer: expected an int");
+    else if (!ReadInt(j["layer"], go->layer))
+      p.Error(go, "layer: expected an int within 32 bits");
   }
+  // The pose and the UI rectangle through the transform's registered fields.
   Transform* t = go->transform();
-  if (j.contains("position")) {
-    Vector3 v;
-    if (auto e = ReadVector3(j["position"], v, 0); e.empty())
-      t->SetLocalPosition(v);
-    else
-      p.Error(go, "position: " + e);
-  }
-  if (j.contains("rotation")) {
-    const json& r = j["rotation"];
-    if (r.is_number()) {
-      t->SetLocalEulerAngles({0, 0, r.get<float>()});
-    } else if (r.is_array() && r.size() == 3) {
-      Vector3 v;
-      if (auto e = ReadVector3(r, v, 0); e.empty())
-        t->SetLocalEulerAngles(v);
-      else
-        p.Error(go, "rotation: " + e);
-    } else {
-      p.Error(go, "rotation: expected degrees about z or [x, y, z]");
-    }
-  }
-  if (j.contains("scale")) {
-    Vector3 v;
-    if (auto e = ReadVector3(j["scale"], v, 1); e.empty())
-      t->SetLocalScale(v);
-    else
-      p.Error(go, "scale: " + e);
+  Context ctx(p, prefabs_);
+  const TypeInfo* pose = Registry::Get().FindByType(typeid(*t));
+  for (const char* key : {"position", "rotation", "scale"}) {
+    if (!j.contains(key)) continue;
+    if (std::string e = pose->FindField(key)->read(*t, j[key], ctx); !e.empty())
+      p.Error(go, std::string(key) + ": " + e);
   }
   if (j.contains("rect")) {
     RectTransform* rt = go->rectTransform();
@@ -302,16 +271,11 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
       p.Error(go, "rect: expected {\"size\": [w, h], \"pivot\": [x, y]}");
     } else {
       for (auto& [key, value] : r.items()) {
-        float f[2];
-        if (key != "size" && key != "pivot") {
+        const FieldInfo* field = key == "size" || key == "pivot" ? pose->FindField(key) : nullptr;
+        if (!field)
           p.Error(go, "rect: unknown key '" + key + "'");
-        } else if (auto e = ReadFloats(value, f, 2, "[x, y]"); !e.empty()) {
+        else if (std::string e = field->read(*rt, value, ctx); !e.empty())
           p.Error(go, "rect." + key + ": " + e);
-        } else if (key == "size") {
-          rt->sizeDelta = {f[0], f[1]};
-        } else {
-          rt->pivot = {f[0], f[1]};
-        }
       }
     }
   }
@@ -329,6 +293,12 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
         const TypeInfo* info = Registry::Get().Find(type);
         if (!info) {
           p.Error(go, type + ": unknown component type");
+          continue;
+        }
+        if (!info->create) {
+          p.Error(go, type +
+                          ": cannot be added in scene data (a base of other types, or part of "
+                          "every object)");
           continue;
         }
         Component* c = go->AddComponent(info->create());
@@ -354,7 +324,7 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     if (!j["children"].is_array()) {
       p.Error(go, "children: expected a list");
     } else {
-      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p);
+      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p, depth + 1);
     }
   }
   if (j.contains("active")) {

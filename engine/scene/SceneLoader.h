@@ -55,6 +55,9 @@ class SceneLoader {
  public:
   SceneLoader(World& world, PrefabLibrary& prefabs) : world_(world), prefabs_(prefabs) {}
 
+  /// Deepest nesting of children a file may have; deeper is a located error.
+  static constexpr int kMaxDepth = 128;
+
   /// Reads and parses a JSON file; nullopt-like: returns false with an error on failure.
   static bool ReadJson(const std::filesystem::path& file, const std::string& label, json& out,
                        std::vector<std::string>& errors);
@@ -67,7 +70,7 @@ class SceneLoader {
   struct Pending;
   class Context;
   LoadResult Build(const std::vector<const json*>& objects, const std::string& label, int sceneId);
-  GameObject* BuildOne(const json& j, Transform* parent, int sceneId, Pending& p);
+  GameObject* BuildOne(const json& j, Transform* parent, int sceneId, Pending& p, int depth);
 
   World& world_;
   PrefabLibrary& prefabs_;

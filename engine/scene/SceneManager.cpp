@@ -1,5 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
+#include <charconv>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -264,9 +266,16 @@ bool SceneManager::LoadNow(const std::string& nameOrFile, std::vector<std::strin
   std::optional<Request> r;
   bool numeric = !nameOrFile.empty() && std::all_of(nameOrFile.begin(), nameOrFile.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
-  if (numeric)
-    r = Resolve("", std::stoi(nameOrFile), errors);
-  else
+  if (numeric) {
+    int index = 0;
+    auto [end, ec] =
+        std::from_chars(nameOrFile.data(), nameOrFile.data() + nameOrFile.size(), index);
+    if (ec != std::errc() || end != nameOrFile.data() + nameOrFile.size()) {
+      errors.push_back("Scene with build index " + nameOrFile + " is not in the build order");
+      return false;
+    }
+    r = Resolve("", index, errors);
+  } else
     r = Resolve(nameOrFile, -1, errors);
   if (!r) return false;
   queue_.clear();

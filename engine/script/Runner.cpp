@@ -121,21 +121,47 @@ struct FieldTarget {
   const FieldInfo* field;
 };
 
-// "Type.field" on an object.
+// "Type.member" on an object: a script's mistake is a ScriptError, a missing component a failed
+// expectation.
+MemberRef FindMember(GameObject* go, const std::string& typeAndMember, bool wantField) {
+  MemberRef m = Resolve(go, typeAndMember);
+  std::string typeName = typeAndMember.substr(0, typeAndMember.find('.'));
+  std::string member = typeAndMember.substr(typeAndMember.find('.') + 1);
+  switch (m.status) {
+    case MemberRef::Status::Found:
+      break;
+    case MemberRef::Status::BadName:
+      throw ScriptError(wantField ? "expected Component.field, got '" + typeAndMember + "'"
+                                  : "expected Component.Operation, got '" + typeAndMember + "'");
+    case MemberRef::Status::UnknownType:
+      throw ScriptError(m.error);
+    case MemberRef::Status::UnknownMember:
+      break;
+    case MemberRef::Status::NoComponent:
+      if ((wantField && m.field) || (!wantField && m.op))
+        throw ExpectationFailed("expected '" + go->Path() + "' to have " + typeName + ", got none");
+      break;
+  }
+  if (wantField && !m.field) throw ScriptError("no field '" + member + "' on " + typeName);
+  if (!wantField && !m.op) throw ScriptError("no operation '" + member + "' on " + typeName);
+  return m;
+}
+
 FieldTarget FindField(GameObject* go, const std::string& typeAndField) {
-  size_t dot = typeAndField.find('.');
-  if (dot == std::string::npos)
-    throw ScriptError("expected Component.field, got '" + typeAndField + "'");
-  std::string typeName = typeAndField.substr(0, dot);
-  std::string fieldName = typeAndField.substr(dot + 1);
-  const TypeInfo* type = Registry::Get().Find(typeName);
-  if (!type) throw ScriptError("unknown component type '" + typeName + "'");
-  const FieldInfo* field = type->FindField(fieldName);
-  if (!field) throw ScriptError("no field '" + fieldName + "' on " + typeName);
-  Component* c = Registry::Get().FindOn(go, typeName);
-  if (!c)
-    throw ExpectationFailed("expected '" + go->Path() + "' to have " + typeName + ", got none");
-  return {c, type, field};
+  MemberRef m = FindMember(go, typeAndField, true);
+  return {m.component, m.type, m.field};
+}
+
+// A script word as the JSON value an operation of this kind converts from.
+json ArgWord(OpInfo::Arg kind, const std::string& word) {
+  switch (kind) {
+    case OpInfo::Arg::String:
+      return word;
+    case OpInfo::Arg::Object:
+      return word == "null" ? json(nullptr) : json(word);
+    default:
+      return ValueOf(word);
+  }
 }
 
 float Tolerance(const Args& a, size_t index, float fallback) {
@@ -175,14 +201,7 @@ class Runner : public ScriptContext {
   }
   double FrameTime() const override { return engine_.options().frameTime; }
   GameObject* TryObject(const std::string& path) override {
-    World& w = engine_.world();
-    // The active scene first, then the others and the surviving objects.
-    if (GameObject* go = w.FindByPath(path, w.activeSceneId())) return go;
-    for (const auto& s : w.scenes()) {
-      if (s->id == World::kPrefabScene || !s->loaded || s->id == w.activeSceneId()) continue;
-      if (GameObject* go = w.FindByPath(path, s->id)) return go;
-    }
-    return nullptr;
+    return engine_.world().FindNamed(path);
   }
   GameObject* Object(const std::string& path) override {
     GameObject* go = TryObject(path);
@@ -299,41 +318,15 @@ class Runner : public ScriptContext {
   void Call(const Args& a) {
     Need(a, 2, "call PATH Component.Operation [ARG]");
     GameObject* go = Object(a[0]);
-    size_t dot = a[1].find('.');
-    if (dot == std::string::npos)
-      throw ScriptError("expected Component.Operation, got '" + a[1] + "'");
-    std::string typeName = a[1].substr(0, dot);
-    std::string opName = a[1].substr(dot + 1);
-    const TypeInfo* type = Registry::Get().Find(typeName);
-    if (!type) throw ScriptError("unknown component type '" + typeName + "'");
-    const OpInfo* op = type->FindOp(opName);
-    if (!op) throw ScriptError("no operation '" + opName + "' on " + typeName);
-    Component* c = Registry::Get().FindOn(go, typeName);
-    if (!c)
-      throw ExpectationFailed("expected '" + go->Path() + "' to have " + typeName + ", got none");
+    MemberRef m = FindMember(go, a[1], false);
     OpArg arg;
-    bool has = a.size() > 2;
-    switch (op->arg) {
-      case OpInfo::Arg::None:
-        if (has) throw ScriptError(opName + " takes no argument");
-        break;
-      case OpInfo::Arg::Int:
-        if (!has) throw ScriptError(opName + " takes an int argument");
-        arg = ParseInt(a[2]);
-        break;
-      case OpInfo::Arg::Float:
-        if (!has) throw ScriptError(opName + " takes a float argument");
-        arg = ParseFloat(a[2]);
-        break;
-      case OpInfo::Arg::String:
-        if (!has) throw ScriptError(opName + " takes a string argument");
-        arg = a[2];
-        break;
-      case OpInfo::Arg::Object:
-        arg = has && a[2] != "null" ? Object(a[2]) : static_cast<GameObject*>(nullptr);
-        break;
-    }
-    engine_.world().SafeCall(c, opName.c_str(), [&] { op->call(*c, arg); });
+    json value = a.size() > 2 ? ArgWord(m.op->arg, a[2]) : json(nullptr);
+    // A missing object named as the argument fails like any missing object of the script.
+    auto find = [this](const std::string& path) { return Object(path); };
+    if (auto e = ConvertOpArg(*m.op, value, find, arg); !e.empty())
+      throw ScriptError(m.op->name + " " + e);
+    engine_.world().SafeCall(m.component, m.op->name.c_str(),
+                             [&] { m.op->call(*m.component, arg); });
   }
 
   std::string PrefText(const std::string& key) {

@@ -5,7 +5,7 @@
 namespace hv {
 
 HV_REGISTER_COMPONENT(Button) {
-  RegisterSelectableFields(r);
+  r.Base<Selectable>();
   r.Field("onClick", &Button::onClick);
   r.Op("Press", &Button::Press);
 }

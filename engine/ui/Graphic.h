@@ -39,17 +39,11 @@ class Graphic : public Component {
   virtual bool HitTestLocal(Vector2 /*local*/) const { return true; }
 };
 
-/// Declares the fields and operations every graphic shares (call from a type's registration).
+/// Makes a type a Graphic in the registry: the fields, operations and checks every graphic
+/// shares are declared once, in Graphic's registration (same as r.Base<Graphic>()).
 template <class T>
 void RegisterGraphicFields(TypeBuilder<T>& r) {
-  r.Field("color", &Graphic::color);
-  r.Field("raycastTarget", &Graphic::raycastTarget);
-  r.Op("Show", &Graphic::Show);
-  r.Op("Hide", &Graphic::Hide);
-  r.Check([](const T& g) -> std::string {
-    if (!g.rectTransform()) return "rect: a UI element needs a \"rect\" on its object";
-    return {};
-  });
+  r.template Base<Graphic>();
 }
 
 }  // namespace hv

@@ -10,7 +10,7 @@ HV_ENUM(hv::FillMethod, {hv::FillMethod::Horizontal, "Horizontal"},
 namespace hv {
 
 HV_REGISTER_COMPONENT(Image) {
-  RegisterGraphicFields(r);
+  r.Base<Graphic>();
   r.Field("sprite", &Image::sprite);
   r.Property<float>(
       "fillAmount", [](const Image& i) { return i.fillAmount(); },

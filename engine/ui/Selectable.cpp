@@ -4,6 +4,12 @@
 
 namespace hv {
 
+HV_REGISTER_COMPONENT(Selectable) {
+  r.Abstract();
+  r.Field("interactable", &Selectable::interactable);
+  r.Field("targetGraphic", &Selectable::targetGraphic);
+}
+
 Selectable* Selectable::Owning(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
     GameObject* o = t->gameObject();

@@ -23,11 +23,11 @@ class Selectable : public Component {
   static Selectable* Owning(const GameObject* go);
 };
 
-/// Declares the fields every control shares (call from a type's registration).
+/// Makes a type a Selectable in the registry (same as r.Base<Selectable>()); the shared fields
+/// are declared once, in Selectable's registration.
 template <class T>
 void RegisterSelectableFields(TypeBuilder<T>& r) {
-  r.Field("interactable", &Selectable::interactable);
-  r.Field("targetGraphic", &Selectable::targetGraphic);
+  r.template Base<Selectable>();
 }
 
 }  // namespace hv

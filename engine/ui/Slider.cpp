@@ -12,7 +12,7 @@ HV_ENUM(hv::SliderDirection, {hv::SliderDirection::LeftToRight, "LeftToRight"},
 namespace hv {
 
 HV_REGISTER_COMPONENT(Slider) {
-  RegisterSelectableFields(r);
+  r.Base<Selectable>();
   r.Field("minValue", &Slider::minValue);
   r.Field("maxValue", &Slider::maxValue);
   r.Field("wholeNumbers", &Slider::wholeNumbers);

@@ -11,7 +11,7 @@ HV_ENUM(hv::TextAnchor, {hv::TextAnchor::UpperLeft, "UpperLeft"},
 namespace hv {
 
 HV_REGISTER_COMPONENT(Text) {
-  RegisterGraphicFields(r);
+  r.Base<Graphic>();
   r.Field("text", &Text::text);
   r.Field("fontSize", &Text::fontSize);
   r.Field("alignment", &Text::alignment);

@@ -4,7 +4,11 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "tests/support/TempAssets.h"
 
 namespace {
 
@@ -62,6 +66,39 @@ TEST(Validate, TheGameDataIsValid) {
   auto [code, out] = RunCommand(std::string(HV_HARROWVALE) + " validate 2>&1");
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("Scene data is valid."), std::string::npos) << out;
+}
+
+// Every option the command line accepts is in --help.
+TEST(CommandLine, HelpListsEveryOption) {
+  auto [code, out] = RunCommand(std::string(HV_HARROWVALE) + " --help");
+  EXPECT_EQ(code, 0);
+  for (const char* option :
+       {"--headless", "--script", "--scene", "--frames", "--frame-time", "--window", "--fullscreen",
+        "--software", "--screen", "--output-dir", "--assets", "--data-dir", "--config", "--seed",
+        "--verbose", "--print-peak-memory", "validate"})
+    EXPECT_NE(out.find(option), std::string::npos) << option << " missing from:\n" << out;
+}
+
+// Numbers out of range on the command line or in a scene file end in a located error.
+TEST(CommandLine, OutOfRangeNumbersAreLocatedErrors) {
+  hv::test::TempAssets dir;
+  dir.Write("huge.json", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})");
+  auto script = dir.Write("load.hvs", "scene huge.json\n");
+  std::string game = std::string(HV_HARROWVALE) + " --headless --data-dir " + dir.dir().string();
+  struct Case {
+    std::string args;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"--scene 99999999999999999999",
+       "Scene with build index 99999999999999999999 is not in the build order"},
+      {"--script " + script.string(), "load.hvs:1: bad scene data\n  huge.json: malformed JSON: "},
+  };
+  for (const Case& c : cases) {
+    auto [code, out] = RunCommand(game + " " + c.args + " 2>&1");
+    EXPECT_EQ(code, 2) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.want), std::string::npos) << c.args << "\n" << out;
+  }
 }
 
 }  // namespace

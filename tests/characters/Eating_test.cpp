@@ -141,10 +141,19 @@ TEST_F(EatingTest, AHeldDrinkShowsItsCafeteriaGlassEmpty) {
   if (const TypeInfo* existing = Registry::Get().Find("CoffeeCups_WaterGlass");
       existing && existing->type != typeid(RecordingGlass))
     GTEST_SKIP() << "the real glass is linked in; its own tests cover ChangeSprite";
-  if (!Registry::Get().Find("CoffeeCups_WaterGlass"))
+  // The stand-in glass is taken out of the registry again when the test ends.
+  struct Unregister {
+    bool added = false;
+    ~Unregister() {
+      if (added) Registry::Get().Remove("CoffeeCups_WaterGlass");
+    }
+  } unregister;
+  if (!Registry::Get().Find("CoffeeCups_WaterGlass")) {
     Registry::Add<RecordingGlass>("CoffeeCups_WaterGlass", [](TypeBuilder<RecordingGlass>& r) {
       r.Op("ChangeSprite", &RecordingGlass::ChangeSprite);
     });
+    unregister.added = true;
+  }
   GameObject* juice = Item("Juice");
   auto* glass = juice->AddComponent<RecordingGlass>();
   HoldAt(juice, "Canvas/Pia/Face");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -195,9 +196,89 @@ TEST_F(WorldTest, RefEmptiesWhenItsTargetIsDestroyed) {
   world.Step(kFrame);
   EXPECT_FALSE(obj);
   EXPECT_THROW((void)obj->name, MissingReference);
-  // A new object in the freed slot is not the old one.
-  for (int i = 0; i < 200; ++i) world.CreateObject("filler");
+  // Free enough slots that the world starts reusing them, then fill them: a new object in the
+  // freed slot is not the old one.
+  for (int i = 0; i < 100; ++i) world.Destroy(world.CreateObject("gone"));
+  world.Step(kFrame);
+  bool reused = false;
+  for (int i = 0; i < 200; ++i)
+    reused |= world.CreateObject("filler")->handle().index == obj.handle().index;
+  EXPECT_TRUE(reused) << "the chair's slot was never handed out again";
   EXPECT_FALSE(obj);
+  EXPECT_THROW((void)obj->name, MissingReference);
+}
+
+// Per-frame handlers run in creation order, also once destroyed objects' slots are reused.
+TEST_F(WorldTest, UpdateOrderIsCreationOrderAfterSlotsAreReused) {
+  struct Case {
+    const char* name;
+    bool (*destroyed)(int i);  // of 150 objects
+  };
+  const Case cases[] = {
+      {"the first hundred", [](int i) { return i < 100; }},
+      {"the last hundred", [](int i) { return i >= 50; }},
+      {"two of every three", [](int i) { return i % 3 != 0; }},
+      {"a block in the middle", [](int i) { return i >= 25 && i < 125; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    std::vector<GameObject*> all;
+    std::vector<uint32_t> oldSlots;
+    for (int i = 0; i < 150; ++i) {
+      GameObject* go = w.CreateObject("o" + std::to_string(i));
+      go->AddComponent<Recorder>();
+      all.push_back(go);
+    }
+    std::vector<std::string> want;
+    for (int i = 0; i < 150; ++i) {
+      if (c.destroyed(i)) {
+        oldSlots.push_back(all[i]->handle().index);
+        w.Destroy(all[i]);
+      } else {
+        want.push_back("o" + std::to_string(i) + ":Update");
+      }
+    }
+    w.Step(kFrame);
+    // Objects made now take freed slots; they still update after every older one.
+    bool reused = false;
+    for (const char* late : {"late", "later", "latest"}) {
+      GameObject* go = w.CreateObject(late);
+      go->AddComponent<Recorder>();
+      reused |= std::find(oldSlots.begin(), oldSlots.end(), go->handle().index) != oldSlots.end();
+      want.push_back(std::string(late) + ":Update");
+    }
+    EXPECT_TRUE(reused) << "no freed slot was reused, so the case shows nothing";
+    w.Step(kFrame);  // the late ones start
+    Recorder::Journal().clear();
+    w.Step(kFrame);
+    std::vector<std::string> updates;
+    for (const auto& line : Recorder::Journal())
+      if (line.ends_with(":Update")) updates.push_back(line);
+    EXPECT_EQ(updates, want);
+  }
+}
+
+// A component without a handler stops being called; one whose handler comes from a base keeps it.
+TEST_F(WorldTest, OnlyComponentsWithAHandlerAreCalledEachFrame) {
+  struct Quiet : Component {};
+  struct Inherits : Recorder {};  // Update, FixedUpdate and LateUpdate come from Recorder
+  GameObject* go = world.CreateObject("A");
+  go->AddComponent<Quiet>();
+  auto* r = go->AddComponent<Inherits>();
+  r->label = "heir";
+  for (int i = 0; i < 3; ++i) world.Step(0.02);
+  auto& j = Recorder::Journal();
+  EXPECT_EQ(std::count(j.begin(), j.end(), std::string("heir:Update")), 3);
+  EXPECT_EQ(std::count(j.begin(), j.end(), std::string("heir:FixedUpdate")), 3);
+  EXPECT_EQ(std::count(j.begin(), j.end(), std::string("heir:LateUpdate")), 3);
+  // Disabled for a frame and enabled again, it is still called.
+  r->SetEnabled(false);
+  world.Step(0.02);
+  r->SetEnabled(true);
+  j.clear();
+  world.Step(0.02);
+  EXPECT_EQ(std::count(j.begin(), j.end(), std::string("heir:Update")), 1);
 }
 
 TEST_F(WorldTest, InstantiateCopiesTreeAndRemapsInnerReferences) {

@@ -119,6 +119,38 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
        "case.json: A: Everything.count: must not be negative"},
       {R"({"objects": [{"prefab": "Missing"}]})", "prefabs/Missing.json: no such prefab"},
       {R"({"objects": [{"name": "A", "positon": [1, 2]}]})", "case.json: A: unknown key 'positon'"},
+      // Numbers the game cannot hold: out of double range, of float range, of 32 bits.
+      {R"({"objects": [{"name": "A", "position": [1e999, 0]}]})", "case.json: malformed JSON: "},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "amount": 1e300}]}]})",
+       "case.json: A: Everything.amount: expected a number within float range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "v2": [0, -1e39]}]}]})",
+       "case.json: A: Everything.v2: expected a Vector2 [x, y] within float range"},
+      {R"({"objects": [{"name": "A", "position": [1e300, 0]}]})",
+       "case.json: A: position: expected [x, y] or [x, y, z] within float range"},
+      {R"({"objects": [{"name": "A", "rotation": -1e300}]})",
+       "case.json: A: rotation: expected a number within float range"},
+      {R"({"objects": [{"name": "A", "layer": 99999999999}]})",
+       "case.json: A: layer: expected an int within 32 bits"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "count": 4294967296}]}]})",
+       "case.json: A: Everything.count: expected an int within 32 bits"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "numbers": [1, -3000000000]}]}]})",
+       "case.json: A: Everything.numbers: element 1: expected an int within 32 bits"},
+      // Enum values given as integers must be values the enum has.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "mood": 7}]}]})",
+       "case.json: A: Everything.mood: 7 is not a Mood value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "mood": -1}]}]})",
+       "case.json: A: Everything.mood: -1 is not a Mood value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody2D", "bodyType": 7}]}]})",
+       "case.json: A: Rigidbody2D.bodyType: 7 is not a RigidbodyType2D value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody2D", "constraints": 99}]}]})",
+       "case.json: A: Rigidbody2D.constraints: 99 is not a RigidbodyConstraints2D value"},
+      {R"({"objects": [{"name": "A", "rect": {}, "components": [{"type": "Image", "fillMethod": 99}]}]})",
+       "case.json: A: Image.fillMethod: 99 is not a FillMethod value"},
+      {R"({"objects": [{"name": "A", "rect": {}, "components": [{"type": "Text", "alignment": 99}]}]})",
+       "case.json: A: Text.alignment: 99 is not a TextAnchor value"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "onPoke":
+          {"target": "A", "component": "Everything", "op": "Add", "arg": 5000000000}}]}]})",
+       "case.json: A: Everything.onPoke: operation Add takes an int argument within 32 bits"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors = LoadText(c.text);
@@ -130,6 +162,40 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
     if (std::string(c.error).find("JSON") == std::string::npos) {
       EXPECT_LE(errors.size(), 2u) << c.text;
     }
+  }
+}
+
+// Children nested deeper than the loader allows are one located error, not a stack overflow.
+TEST_F(SceneTest, NestingDeeperThanTheLimitIsALocatedError) {
+  auto nested = [](int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  size_t before = engine->world().ObjectCount();
+  EXPECT_TRUE(LoadText(nested(SceneLoader::kMaxDepth)).empty()) << "the limit itself loads";
+  before = engine->world().ObjectCount() - SceneLoader::kMaxDepth;
+  for (int depth : {SceneLoader::kMaxDepth + 1, 20000}) {
+    SCOPED_TRACE(depth);
+    std::vector<std::string> errors = LoadText(nested(depth));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("case.json: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("N/N/N: children nested deeper than 128 levels"), std::string::npos)
+        << errors[0];
+  }
+  EXPECT_EQ(engine->world().ObjectCount(), before + SceneLoader::kMaxDepth)
+      << "the loaded scene stays and nothing of the failed files is left";
+}
+
+// A build index too big for any int is "not in the build order", not an exception.
+TEST_F(SceneTest, AHugeBuildIndexIsNotInTheBuildOrder) {
+  for (const char* index : {"2", "99999999999999999999"}) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(engine->scenes().LoadNow(index, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string("Scene with build index ") + index), std::string::npos)
+        << errors[0];
   }
 }
 
