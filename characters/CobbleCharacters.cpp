@@ -340,6 +340,10 @@ HV_REGISTER_COMPONENT(CobbleCharacters) {
   r.Op("PickAbleItemsActivated", &CobbleCharacters::PickAbleItemsActivated);
   r.Op("ChairColliderOn", &CobbleCharacters::ChairColliderOn);
   r.Op("AfterSleepAwake", &CobbleCharacters::AfterSleepAwake);
+  r.Op("ChangeDress", &CobbleCharacters::ChangeDress);
+  r.Op("ChangeShirt", &CobbleCharacters::ChangeShirt);
+  r.Op("ChangePant", &CobbleCharacters::ChangePant);
+  r.Op("ChangeFrog", &CobbleCharacters::ChangeFrog);
   r.Check([](const CobbleCharacters& c) -> std::string {
     if (c.isFemale && !c.frog)
       return "frog: Female Frog Dress Image , Simple Sprites , Folding Sprites is Empty (Total 6 "
