@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace hv {
@@ -65,6 +66,22 @@ std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
         ++sequence;
       },
       false);
+  // Masks cut their parent's items.
+  std::vector<const SpriteMask*> masks = SpriteMask::Active(world);
+  if (!masks.empty()) {
+    for (DrawItem& item : items) {
+      if (!item.source || item.kind != DrawItem::Kind::Sprite) continue;
+      const Transform* owner = item.source->transform();
+      for (const SpriteMask* m : masks) {
+        if (m->transform()->parent() != owner) continue;
+        Vector3 s = m->transform()->lossyScale();
+        item.holes.push_back({m->transform()->position().xy(),
+                              {m->size.x * std::fabs(s.x), m->size.y * std::fabs(s.y)},
+                              m->transform()->eulerAngles().z,
+                              m->sprite});
+      }
+    }
+  }
   // Back to front; items of one object keep their collection order.
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;

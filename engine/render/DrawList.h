@@ -21,6 +21,14 @@ struct DrawVertex {
   Vector2 uv;        ///< 0..1 in the sprite, v = 0 at the bottom
 };
 
+/// A hole cut into an item by a mask (engine/render/SpriteMask.h), in world units.
+struct DrawHole {
+  Vector2 center;
+  Vector2 size;
+  float rotation = 0;  ///< degrees about the centre, counter-clockwise
+  SpritePtr shape;     ///< its alpha is the hole; null = an ellipse
+};
+
 /// One thing to draw, in world units.
 struct DrawItem {
   enum class Kind { Sprite, Text };
@@ -39,6 +47,7 @@ struct DrawItem {
   std::vector<DrawVertex> triangles;  ///< when not empty, drawn instead of the rectangle
   bool clipped = false;               ///< drawn only inside clip (scroll viewports)
   Rect clip;                          ///< world units
+  std::vector<DrawHole> holes;        ///< parts not drawn (an object's masks)
   // Text
   std::string text;
   float fontSize = 0;         ///< letter height in world units

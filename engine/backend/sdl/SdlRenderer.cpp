@@ -59,6 +59,8 @@ SdlRenderer::~SdlRenderer() {
     if (p.surface) SDL_FreeSurface(p.surface);
   }
   for (auto& [key, r] : resized_) SDL_DestroyTexture(r.texture);
+  for (auto& [key, m] : masked_)
+    if (m.texture) SDL_DestroyTexture(m.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
@@ -192,6 +194,14 @@ int SdlRenderer::Draw(const World& world) {
       ++it;
     }
   }
+  for (auto it = masked_.begin(); it != masked_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = masked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -209,6 +219,7 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   auto toScreen = [&](Vector2 p) {
     return SDL_FPoint{vp.x + (p.x - view.x) * sx, vp.y + (view.y + view.height - p.y) * sy};
   };
+  if (!item.holes.empty() && item.triangles.empty() && DrawMasked(item, vp, view)) return;
   Picture* picture = item.sprite ? &PictureOf(*item.sprite) : nullptr;
   SDL_Texture* texture = picture ? picture->texture : nullptr;
   const Color& c = item.color;
@@ -276,6 +287,135 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   SDL_FPoint pivot{center.x - dst.x, center.y - dst.y};
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, -item.rotation, &pivot,
                     static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Texture* SdlRenderer::MaskedTexture(const DrawItem& item, int w, int h) {
+  // The holes in the picture's own pixels (y down), unrotated and unflipped, so that the key
+  // stays the same while the picture moves, turns or mirrors.
+  struct PixelHole {
+    float x, y, w, h, rotation;
+    const Sprite* shape;
+  };
+  const float kDegToRad = 3.14159265f / 180.0f;
+  float ir = -item.rotation * kDegToRad;
+  float ic = std::cos(ir), is = std::sin(ir);
+  std::vector<PixelHole> holes;
+  std::string key = (item.sprite ? item.sprite->name : std::string("#")) + "|" + std::to_string(w) +
+                    "x" + std::to_string(h);
+  for (const DrawHole& hole : item.holes) {
+    Vector2 d{hole.center.x - item.center.x, hole.center.y - item.center.y};
+    Vector2 local{d.x * ic - d.y * is, d.x * is + d.y * ic};
+    PixelHole p{(local.x / item.size.x + 0.5f) * w, (0.5f - local.y / item.size.y) * h,
+                hole.size.x / item.size.x * w,      hole.size.y / item.size.y * h,
+                hole.rotation - item.rotation,      hole.shape.get()};
+    if (item.flipX) {
+      p.x = w - p.x;
+      p.rotation = -p.rotation;
+    }
+    if (item.flipY) {
+      p.y = h - p.y;
+      p.rotation = -p.rotation;
+    }
+    holes.push_back(p);
+    key += "|" + std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y)) + "," +
+           std::to_string(std::lround(p.w)) + "," + std::to_string(std::lround(p.h)) + "," +
+           std::to_string(std::lround(p.rotation)) + "," + (p.shape ? p.shape->name : "");
+  }
+  Masked& m = masked_[key];
+  m.lastUsed = frame_;
+  if (m.texture) return m.texture;
+
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  bool filled = false;
+  if (item.sprite) {
+    std::filesystem::path png = Assets::Get().builtDir() / "art" / (item.sprite->name + ".png");
+    std::filesystem::path svg = Assets::Get().sourceDir() / "art" / (item.sprite->name + ".svg");
+    std::error_code ec;
+    SDL_Surface* loaded = std::filesystem::exists(png, ec)   ? IMG_Load(png.c_str())
+                          : std::filesystem::exists(svg, ec) ? IMG_Load(svg.c_str())
+                                                             : nullptr;
+    SDL_Surface* argb =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (argb) {
+      SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+      filled = SDL_SoftStretchLinear(argb, nullptr, out, nullptr) == 0 ||
+               SDL_BlitScaled(argb, nullptr, out, nullptr) == 0;
+      SDL_FreeSurface(argb);
+    }
+  } else {
+    filled = SDL_FillRect(out, nullptr, 0xffffffffu) == 0;
+  }
+  if (!filled) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  SDL_LockSurface(out);
+  for (const PixelHole& p : holes) {
+    if (p.w <= 0 || p.h <= 0) continue;
+    float r = 0.5f * std::sqrt(p.w * p.w + p.h * p.h);
+    int x0 = std::max(0, static_cast<int>(std::floor(p.x - r)));
+    int x1 = std::min(w - 1, static_cast<int>(std::ceil(p.x + r)));
+    int y0 = std::max(0, static_cast<int>(std::floor(p.y - r)));
+    int y1 = std::min(h - 1, static_cast<int>(std::ceil(p.y + r)));
+    float hr = p.rotation * kDegToRad;
+    float hc = std::cos(hr), hs = std::sin(hr);
+    for (int y = y0; y <= y1; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+      for (int x = x0; x <= x1; ++x) {
+        // Into the hole's frame, y up.
+        float dx = x + 0.5f - p.x, dy = p.y - (y + 0.5f);
+        float u = (dx * hc + dy * hs) / p.w + 0.5f;
+        float v = (-dx * hs + dy * hc) / p.h + 0.5f;
+        if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+        float cut = 0;
+        if (p.shape) {
+          cut = p.shape->AlphaAt(u, v);
+        } else {
+          float eu = u - 0.5f, ev = v - 0.5f;
+          cut = eu * eu + ev * ev <= 0.25f ? 1.0f : 0.0f;
+        }
+        if (cut <= 0) continue;
+        Uint32 px = row[x];
+        Uint32 a = px >> 24;
+        a = static_cast<Uint32>(std::lround(a * (1.0f - std::min(cut, 1.0f))));
+        row[x] = (px & 0x00ffffffu) | (a << 24);
+      }
+    }
+  }
+  SDL_UnlockSurface(out);
+  m.texture = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (m.texture) SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_BLEND);
+  return m.texture;
+}
+
+bool SdlRenderer::DrawMasked(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {
+  const float sx = vp.w / view.width;
+  const float sy = vp.h / view.height;
+  int w = static_cast<int>(std::lround(item.size.x * sx));
+  int h = static_cast<int>(std::lround(item.size.y * sy));
+  if (w <= 0 || h <= 0) return true;
+  if (w > 4096 || h > 4096) return false;
+  SDL_Texture* texture = MaskedTexture(item, w, h);
+  if (!texture) return false;
+  const Color& c = item.color;
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+  float cx = vp.x + (item.center.x - view.x) * sx;
+  float cy = vp.y + (view.y + view.height - item.center.y) * sy;
+  SDL_FRect dst{std::round(cx - w / 2.0f), std::round(cy - h / 2.0f), static_cast<float>(w),
+                static_cast<float>(h)};
+  int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (std::fabs(item.rotation) < 0.01f && flip == 0) {
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  } else {
+    SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -item.rotation, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+  return true;
 }
 
 void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {

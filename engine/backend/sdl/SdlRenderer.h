@@ -37,7 +37,9 @@ class SdlRenderer {
 
   SDL_Renderer* renderer() const { return renderer_; }
   /// Textures loaded so far (sprites and text lines).
-  size_t CachedTextures() const { return textures_.size() + texts_.size() + resized_.size(); }
+  size_t CachedTextures() const {
+    return textures_.size() + texts_.size() + resized_.size() + masked_.size();
+  }
 
  private:
   /// A loaded picture; the pixels stay in memory with the software renderer, for resizing.
@@ -50,6 +52,8 @@ class SdlRenderer {
   SDL_Texture* ResizedTexture(const Sprite& sprite, Picture& picture, const SDL_Rect& src, int w,
                               int h);
   TTF_Font* FontOf(int pixelSize);
+  SDL_Texture* MaskedTexture(const DrawItem& item, int w, int h);
+  bool DrawMasked(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
   void DrawSprite(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
   void DrawText(const DrawItem& item, const SDL_Rect& viewport, const Rect& view);
 
@@ -71,6 +75,13 @@ class SdlRenderer {
   };
   std::map<std::tuple<std::string, int, int>, TextTexture> texts_;  // text, size, colour
   std::map<int, TTF_Font*> fonts_;
+  // Pictures with holes cut by masks, made again only when the holes or the size change (a
+  // moving picture keeps its holes in place on it): sprite, size and holes in its pixels.
+  struct Masked {
+    SDL_Texture* texture = nullptr;
+    long lastUsed = 0;
+  };
+  std::map<std::string, Masked> masked_;
   std::filesystem::path fontFile_;
   long frame_ = 0;
   bool ttfReady_ = false;
