@@ -205,7 +205,7 @@ TEST_F(RoomTest, ASleeperOutsideTheListStillShowsItsPlaceButKeepsTheHeadPicture)
                           {"Ghada3", "Canvas/Ghada3/SleepingHead", "Canvas/Ghada3/Blanket"}};
   for (const Place& p : places) {
     SCOPED_TRACE(p.name);
-    Load("17.Nursery");
+    Load("18.Nursery");
     LogCapture log;
     auto* beds = Get<BedCollider>("Nursery");
     SpritePtr before = Img(p.head)->sprite;
@@ -222,7 +222,7 @@ TEST_F(RoomTest, ASleeperOutsideTheListStillShowsItsPlaceButKeepsTheHeadPicture)
 TEST_F(RoomTest, EveryBabyHasItsOwnHeadPictureOnThePillow) {
   const char* babies[] = {"BabyBoy1",  "BabyBoy2",  "BabyBoy3",  "BabyBoy4",  "BabyBoy5",
                           "BabyGirl5", "BabyGirl4", "BabyGirl3", "BabyGirl2", "BabyGirl1"};
-  Load("17.Nursery");
+  Load("18.Nursery");
   auto* beds = Get<BedCollider>("Nursery");
   ASSERT_EQ(beds->Heads.size(), 10u);
   std::vector<std::string> seen;
@@ -237,7 +237,7 @@ TEST_F(RoomTest, EveryBabyHasItsOwnHeadPictureOnThePillow) {
 }
 
 TEST_F(RoomTest, WakingLogsEveryBabyThatIsNotTheSleeper) {
-  Load("17.Nursery");
+  Load("18.Nursery");
   auto* beds = Get<BedCollider>("Nursery");
   GameObject* girl = Obj("Canvas/PanelRoot/Scroll/Content/BabyGirl3");
   girl->SetActive(false);
