@@ -50,6 +50,20 @@ class ChacterPopupController : public Component {
   void ShowOnly(GameObject* panel);
 };
 
+class itemchk;
+
+/// A button that unlocks one lockable item for good once the player has watched a rewarded
+/// advert to its end; an advert not shown, closed early or unavailable unlocks nothing.
+class RewardedItemUnlock : public Component {
+ public:
+  /// The item to unlock.
+  Ref<itemchk> item;
+  /// Labels the request (for analytics).
+  std::string PlacementName;
+  /// Asks the ads manager for a rewarded advert.
+  void CallRewardedAd();
+};
+
 /// A collectible heart: one more coin, shown on the "HeartBg" counter.
 class HeartClickedScript : public Component {
  public:

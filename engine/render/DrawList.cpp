@@ -90,4 +90,20 @@ std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
   return items;
 }
 
+bool DrawItem::SameLook(const DrawItem& o) const {
+  return kind == o.kind && sortingOrder == o.sortingOrder && sprite == o.sprite &&
+         center == o.center && size == o.size && rotation == o.rotation && flipX == o.flipX &&
+         flipY == o.flipY && uv == o.uv && color == o.color && triangles == o.triangles &&
+         clipped == o.clipped && (!clipped || clip == o.clip) && text == o.text &&
+         fontSize == o.fontSize && alignment == o.alignment &&
+         verticalAlignment == o.verticalAlignment && version == o.version;
+}
+
+bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].SameLook(b[i])) return false;
+  return true;
+}
+
 }  // namespace hv

@@ -19,6 +19,7 @@ namespace hv {
 struct DrawVertex {
   Vector2 position;  ///< world units
   Vector2 uv;        ///< 0..1 in the sprite, v = 0 at the bottom
+  bool operator==(const DrawVertex&) const = default;
 };
 
 /// A hole cut into an item by a mask (engine/render/SpriteMask.h), in world units.
@@ -53,7 +54,17 @@ struct DrawItem {
   float fontSize = 0;         ///< letter height in world units
   int alignment = 0;          ///< -1 left, 0 centre, 1 right (within size)
   int verticalAlignment = 0;  ///< -1 bottom, 0 middle, 1 top
+  /// Bumped by a drawable whose picture changes under the same sprite (a playing video), so
+  /// that the frame counts as changed.
+  uint64_t version = 0;
+
+  /// Same picture: every field that shows on screen (not which component made it, nor its
+  /// place in the walk).
+  bool SameLook(const DrawItem& o) const;
 };
+
+/// True when two draw lists draw the same picture.
+bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b);
 
 /// Adds the items of one kind of drawable on one active object, culling what lies outside view.
 using DrawCollector = std::function<void(GameObject* go, const Rect& view, std::vector<DrawItem>&)>;

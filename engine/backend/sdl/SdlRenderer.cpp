@@ -41,7 +41,14 @@ std::filesystem::path FindFont() {
 
 SDL_Rect GameViewport(int w, int h) {
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
-  if (static_cast<float>(w) / h >= kReferenceAspect - 1e-3f) return {0, 0, w, h};
+  float aspect = static_cast<float>(w) / h;
+  if (std::fabs(aspect - kReferenceAspect) < 1e-3f) return {0, 0, w, h};
+  // The scenes are drawn for 16:9: a wider output gets bars at the sides rather than showing
+  // past the end of the scenery, a narrower one bars above and below.
+  if (aspect > kReferenceAspect) {
+    int vw = static_cast<int>(std::lround(h * kReferenceAspect));
+    return {(w - vw) / 2, 0, vw, h};
+  }
   int vh = static_cast<int>(std::lround(w / kReferenceAspect));
   return {0, (h - vh) / 2, w, vh};
 }
@@ -138,13 +145,44 @@ TTF_Font* SdlRenderer::FontOf(int pixelSize) {
 }
 
 int SdlRenderer::Draw(const World& world) {
+  Shown now = Look(world);
+  int drawn = Paint(now);
+  last_ = std::move(now);
+  return drawn;
+}
+
+bool SdlRenderer::DrawIfChanged(const World& world) {
+  Shown now = Look(world);
+  if (!redraw_ && now.outputWidth == last_.outputWidth && now.outputHeight == last_.outputHeight &&
+      now.camera == last_.camera && now.background == last_.background && now.view == last_.view &&
+      SameLook(now.items, last_.items))
+    return false;
+  redraw_ = false;
+  Paint(now);
+  last_ = std::move(now);
+  return true;
+}
+
+SdlRenderer::Shown SdlRenderer::Look(const World& world) const {
+  Shown s;
+  SDL_GetRendererOutputSize(renderer_, &s.outputWidth, &s.outputHeight);
+  Camera* camera = Camera::Main(world);
+  s.camera = camera != nullptr;
+  s.background = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  if (camera) {
+    s.view = camera->ViewRect();
+    s.items = CollectDrawItems(world, s.view);
+  }
+  return s;
+}
+
+int SdlRenderer::Paint(const Shown& shown) {
   ++frame_;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  int ow = shown.outputWidth, oh = shown.outputHeight;
   SDL_Rect viewport = GameViewport(ow, oh);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  Camera* camera = Camera::Main(world);
-  Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  bool camera = shown.camera;
+  Color bg = shown.background;
   bool letterboxed = viewport.w != ow || viewport.h != oh;
   // One clear in the background colour; black bars need a second fill for the picture.
   if (letterboxed)
@@ -158,8 +196,8 @@ int SdlRenderer::Draw(const World& world) {
     SDL_RenderFillRect(renderer_, &viewport);
   }
   if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
-  Rect view = camera->ViewRect();
-  std::vector<DrawItem> items = CollectDrawItems(world, view);
+  const Rect& view = shown.view;
+  const std::vector<DrawItem>& items = shown.items;
   bool itemClip = false;  // an item's mask clip is set
   for (const DrawItem& item : items) {
     if (item.clipped) {

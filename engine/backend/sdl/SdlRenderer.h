@@ -16,8 +16,8 @@
 
 namespace hv {
 
-/// Where the game picture goes inside the output: the whole output at 16:9 or wider (the
-/// camera then shows more width), letterboxed top and bottom when narrower.
+/// Where the game picture goes inside the output: the largest 16:9 rectangle, centred, with
+/// bars at the sides of a wider output and above and below a narrower one.
 SDL_Rect GameViewport(int outputWidth, int outputHeight);
 
 /// Draws worlds into one SDL renderer (a window's or an offscreen surface's).
@@ -32,6 +32,11 @@ class SdlRenderer {
   /// Clears to the camera's background (bars black) and draws everything the main camera sees.
   /// Returns the number of items drawn.
   int Draw(const World& world);
+  /// Draws only when the picture would differ from the last one drawn (its draw list, camera,
+  /// background or output size changed, or a redraw was asked for); false when it skipped.
+  bool DrawIfChanged(const World& world);
+  /// The next DrawIfChanged draws whatever it finds (the window was uncovered or resized).
+  void ForceRedraw() { redraw_ = true; }
   /// Reads the output back as a 24-bit RGB image and writes it as PNG.
   bool Capture(const std::filesystem::path& file, std::string& error);
 
@@ -42,6 +47,18 @@ class SdlRenderer {
   }
 
  private:
+  /// What one frame shows.
+  struct Shown {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    bool camera = false;
+    Color background;
+    Rect view;
+    std::vector<DrawItem> items;
+  };
+  Shown Look(const World& world) const;
+  int Paint(const Shown& shown);
+
   /// A loaded picture; the pixels stay in memory with the software renderer, for resizing.
   struct Picture {
     SDL_Texture* texture = nullptr;
@@ -84,6 +101,8 @@ class SdlRenderer {
   std::map<std::string, Masked> masked_;
   std::filesystem::path fontFile_;
   long frame_ = 0;
+  Shown last_;
+  bool redraw_ = true;
   bool ttfReady_ = false;
 };
 
