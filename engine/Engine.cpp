@@ -70,6 +70,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   world_->Provide<PreferenceStore>(prefs_.get());
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
+  scenes_->waitForBackgroundLoads = options_.headless;
   world_->Provide<Engine>(this);
 
   std::vector<ModuleEntry> table = ModuleTable();

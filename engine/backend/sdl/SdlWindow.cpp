@@ -143,6 +143,13 @@ Vector2 SdlWindow::ToWindow(Vector2 screen) const {
 
 bool SdlWindow::PumpEvents() {
   Input& input = engine_.input();
+  // The screen never dims while the game asks so (the ads manager does, at start).
+  if (Application::screenSleepAllowed() != SDL_IsScreenSaverEnabled()) {
+    if (Application::screenSleepAllowed())
+      SDL_EnableScreenSaver();
+    else
+      SDL_DisableScreenSaver();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -156,6 +163,14 @@ bool SdlWindow::PumpEvents() {
             e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
           drawer_->ForceRedraw();
+        // Losing focus or being minimised sends the game to the background; coming back, to
+        // the foreground (the services' app-state events and the app-open advert).
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          Application::NotifyPaused(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED)
+          Application::NotifyPaused(false);
         break;
       case SDL_KEYDOWN:
         // F11 and Alt+Enter switch between fullscreen and the window.
