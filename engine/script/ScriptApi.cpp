@@ -5,56 +5,145 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 
 namespace hv {
 
 namespace {
 
-template <class Fn>
-std::map<std::string, Fn>& Table() {
-  static std::map<std::string, Fn> table;
-  return table;
+struct Tables {
+  std::map<std::string, ScriptEntry> byKind[3];
+  std::vector<std::pair<ScriptEntry::Kind, std::string>> clashes;  // second registrations
+};
+
+Tables& Table() {
+  static Tables tables;
+  return tables;
 }
 
-// Global expectations share CommandFn with commands, so they get their own table.
-std::map<std::string, CommandFn>& GlobalExpectations() {
-  static std::map<std::string, CommandFn> table;
-  return table;
+const char* KindName(ScriptEntry::Kind kind) {
+  switch (kind) {
+    case ScriptEntry::Kind::Command:
+      return "command";
+    case ScriptEntry::Kind::Expectation:
+      return "expectation";
+    case ScriptEntry::Kind::ObjectExpectation:
+      return "object expectation";
+  }
+  return "entry";
+}
+
+bool Add(ScriptEntry entry) {
+  auto& table = Table().byKind[static_cast<int>(entry.kind)];
+  if (table.contains(entry.name)) {
+    // The first one is kept; the runner will not start until the clash is mended.
+    Table().clashes.emplace_back(entry.kind, entry.name);
+    return false;
+  }
+  std::string name = entry.name;
+  table.emplace(name, std::move(entry));
+  return true;
+}
+
+ScriptUsage AnyArgs(const std::string& usage) {
+  return {usage, 0, -1};
 }
 
 }  // namespace
 
+void ScriptEntry::CheckArgs(const Args& args) const {
+  int n = static_cast<int>(args.size());
+  if (n < usage.minArgs || (usage.maxArgs >= 0 && n > usage.maxArgs))
+    throw ScriptError("usage: " + usage.usage);
+}
+
+bool RegisterScriptCommand(const std::string& name, ScriptUsage usage, CommandFn fn) {
+  ScriptEntry e;
+  e.kind = ScriptEntry::Kind::Command;
+  e.name = name;
+  e.usage = std::move(usage);
+  e.command = std::move(fn);
+  return Add(std::move(e));
+}
+
+bool RegisterExpectation(const std::string& property, ScriptUsage usage, ExpectFn fn) {
+  ScriptEntry e;
+  e.kind = ScriptEntry::Kind::ObjectExpectation;
+  e.name = property;
+  e.usage = std::move(usage);
+  e.expect = std::move(fn);
+  return Add(std::move(e));
+}
+
+bool RegisterGlobalExpectation(const std::string& word, ScriptUsage usage, CommandFn fn) {
+  ScriptEntry e;
+  e.kind = ScriptEntry::Kind::Expectation;
+  e.name = word;
+  e.usage = std::move(usage);
+  e.command = std::move(fn);
+  return Add(std::move(e));
+}
+
 bool RegisterScriptCommand(const std::string& name, CommandFn fn) {
-  Table<CommandFn>()[name] = std::move(fn);
-  return true;
+  return RegisterScriptCommand(name, AnyArgs(name + " ..."), std::move(fn));
 }
 
 bool RegisterExpectation(const std::string& property, ExpectFn fn) {
-  Table<ExpectFn>()[property] = std::move(fn);
-  return true;
+  return RegisterExpectation(property, AnyArgs("expect PATH " + property + " ..."), std::move(fn));
 }
 
 bool RegisterGlobalExpectation(const std::string& word, CommandFn fn) {
-  GlobalExpectations()[word] = std::move(fn);
-  return true;
+  return RegisterGlobalExpectation(word, AnyArgs("expect " + word + " ..."), std::move(fn));
+}
+
+const ScriptEntry* FindScriptEntry(ScriptEntry::Kind kind, const std::string& name) {
+  auto& table = Table().byKind[static_cast<int>(kind)];
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+std::vector<const ScriptEntry*> ScriptEntries() {
+  std::vector<const ScriptEntry*> out;
+  for (auto& table : Table().byKind)
+    for (auto& [name, entry] : table) out.push_back(&entry);
+  return out;
+}
+
+bool RemoveScriptEntry(ScriptEntry::Kind kind, const std::string& name) {
+  auto& clashes = Table().clashes;
+  for (auto it = clashes.rbegin(); it != clashes.rend(); ++it)
+    if (it->first == kind && it->second == name) {
+      clashes.erase(std::next(it).base());
+      return true;
+    }
+  return Table().byKind[static_cast<int>(kind)].erase(name) > 0;
+}
+
+std::vector<std::string> ScriptTableProblems() {
+  std::vector<std::string> out;
+  for (const auto& [kind, name] : Table().clashes)
+    out.push_back(std::string(KindName(kind)) + " '" + name + "' registered twice");
+  return out;
+}
+
+void ListScriptEntries(std::ostream& out) {
+  for (const ScriptEntry* e : ScriptEntries())
+    out << KindName(e->kind) << "\t" << e->name << "\t" << e->usage.usage << "\n";
 }
 
 const CommandFn* FindScriptCommand(const std::string& name) {
-  auto& t = Table<CommandFn>();
-  auto it = t.find(name);
-  return it == t.end() ? nullptr : &it->second;
+  const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::Command, name);
+  return e ? &e->command : nullptr;
 }
 
 const ExpectFn* FindExpectation(const std::string& property) {
-  auto& t = Table<ExpectFn>();
-  auto it = t.find(property);
-  return it == t.end() ? nullptr : &it->second;
+  const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::ObjectExpectation, property);
+  return e ? &e->expect : nullptr;
 }
 
 const CommandFn* FindGlobalExpectation(const std::string& word) {
-  auto& t = GlobalExpectations();
-  auto it = t.find(word);
-  return it == t.end() ? nullptr : &it->second;
+  const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::Expectation, word);
+  return e ? &e->command : nullptr;
 }
 
 bool ParseBool(const std::string& s) {
