@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitizers also runs the tests in
-# the AddressSanitizer + UndefinedBehaviorSanitizer build and the threaded tests
-# under ThreadSanitizer.
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
+# under ThreadSanitizer, and every test in the Clang build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,4 +13,7 @@ if [ "${1:-}" = "--sanitizers" ]; then
   # Only the threaded tests run under ThreadSanitizer, so only they are built there.
   scripts/build.sh tsan hv_thread_tests
   ctest --preset tsan -j "$(nproc)"
+  # Android's and the browser's compilers are Clang: it must build warning-free and pass too.
+  scripts/build.sh clang
+  ctest --preset clang -j "$(nproc)"
 fi
