@@ -113,7 +113,8 @@ Component* Registry::FindOn(const GameObject* go, std::string_view typeName) con
     if (info && info->isInstance(c.get())) return c.get();
     if (!info) {
       // Unregistered engine types (Transform) answer to their C++ name.
-      if (detail::TypeNameOf(typeid(*c)) == typeName) return c.get();
+      const Component& component = *c;  // typeid of a plain reference: no evaluated call inside
+      if (detail::TypeNameOf(typeid(component)) == typeName) return c.get();
     }
   }
   return nullptr;
