@@ -7,7 +7,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/Engine.h"
 #include "engine/render/DrawOrder.h"
 
 namespace hv {
@@ -1114,11 +1113,4 @@ void PhysicsWorld::SetBodyAwake(Rigidbody2D* rb, bool awake) {
   b->body->SetAwake(awake);
 }
 
-}  // namespace hv
-
-namespace hv {
-namespace {
-[[maybe_unused]] const bool kPhysicsModule = RegisterEngineModule(
-    "physics", 10, [](Engine& e) { return std::make_shared<PhysicsWorld>(e.world()); });
-}  // namespace
 }  // namespace hv
