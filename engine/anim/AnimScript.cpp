@@ -9,7 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 // Both consume the sounds started so far, so each checks a fresh stretch of play.
 
 #include "engine/audio/AudioModule.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 

@@ -12,7 +12,7 @@
 #include "engine/input/PointerDriver.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/Camera.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 
@@ -27,7 +27,7 @@ void NeedArgs(const char* command, const Args& a, size_t least, size_t most, con
 template <class Fn>
 void Drive(ScriptContext& ctx, Fn fn) {
   PointerDriver driver(
-      ctx.world(), ctx.engine().input(), [&ctx](int n) { ctx.Frames(n); }, ctx.FrameTime());
+      ctx.world(), *ctx.world().Get<Input>(), [&ctx](int n) { ctx.Frames(n); }, ctx.FrameTime());
   try {
     fn(driver);
   } catch (const PointerDriverError& e) {
@@ -145,7 +145,7 @@ void Monkey(ScriptContext& ctx, const Args& a) {
   // The device's back key (Escape on desktop): one press and release, seen by the next frame.
   RegisterScriptCommand("key", [](ScriptContext& ctx, const Args& a) {
     if (a.size() != 1 || a[0] != "escape") throw ScriptError("usage: key escape");
-    ctx.engine().input().FeedKey(KeyCode::Escape);
+    ctx.world().Get<Input>()->FeedKey(KeyCode::Escape);
     ctx.Frames(1);
   });
   RegisterExpectation("pressed", [](ScriptContext& ctx, GameObject* go, const Args& a) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 

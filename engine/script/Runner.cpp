@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/PreferenceStore.h"
@@ -196,6 +197,7 @@ class Runner : public ScriptContext {
       : engine_(engine), script_(std::move(script)), outputDir_(std::move(outputDir)) {}
 
   Engine& engine() override { return engine_; }
+  World& world() override { return engine_.world(); }
   void Frames(int n) override {
     for (int i = 0; i < n; ++i) engine_.Frame(FrameTime());
   }

@@ -14,7 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -62,7 +62,7 @@ T* Need(GameObject* go, const char* kind) {
       Camera* cam = canvas ? canvas->eventCamera() : Camera::Main(ctx.world());
       if (!cam) throw ScriptError(std::string(name) + ": no camera shows '" + a[0] + "'");
       Vector2 screen = LocalToScreenPoint(rt, cam, RectCentre(rt));
-      Input& input = ctx.engine().input();
+      Input& input = *ctx.world().Get<Input>();
       if (!instant) {
         input.FeedMouse(screen, true);
         ctx.Frames(1);

@@ -1,4 +1,6 @@
-#include "engine/script/ScriptApi.h"
+// The runner's table of commands and expectations, and the parsers their handlers share.
+
+#include "engine/scripting/ScriptContext.h"
 
 #include <cctype>
 #include <charconv>
