@@ -261,7 +261,10 @@ MemberRef Resolve(const GameObject* go, std::string_view typeAndMember) {
   m.component = go ? Registry::Get().FindOn(go, typeName) : nullptr;
   if (!m.component) {
     m.status = MemberRef::Status::NoComponent;
-    m.error = "'" + (go ? go->Path() : std::string("(none)")) + "' has no " + typeName;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+    m.error = "'";
+    m.error += go ? go->Path() : std::string("(none)");
+    m.error += "' has no " + typeName;
     return m;
   }
   m.status = MemberRef::Status::Found;
