@@ -41,9 +41,12 @@ void ThingsInReach(ScriptContext& ctx, const Args& a) {
     if (!go->activeInHierarchy() || !trouble.empty()) return;
     if (list && go->transform()->IsChildOf(list)) return;  // reached by scrolling the list
     Vector3 p = go->transform()->position();
-    if (std::fabs(p.x - c.x) > halfW || std::fabs(p.y - c.y) > halfH)
-      trouble = "'" + go->Path() + "' out of view at (" + std::to_string(p.x) + ", " +
-                std::to_string(p.y) + ")";
+    if (std::fabs(p.x - c.x) > halfW || std::fabs(p.y - c.y) > halfH) {
+      // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+      trouble = "'";
+      trouble += go->Path();
+      trouble += "' out of view at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    }
   };
   w.ForEachObject([&](GameObject* go) {
     bool character =
