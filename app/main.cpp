@@ -65,6 +65,8 @@ void Usage(std::ostream& out) {
          "  --assets DIR            built assets folder (validate)\n"
          "  --data-dir DIR          folder of the preference store\n"
          "  --config FILE           remote-settings file\n"
+         "  --offline               the internet is never reachable\n"
+         "  --ads FILE              which ad units fill, fail or are slow (JSON)\n"
          "  --seed N                random seed\n"
          "  --verbose               log information as well as warnings and errors\n"
          "  --print-peak-memory     print the peak resident memory at exit\n"
@@ -124,6 +126,11 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
       } else if (a == "--config") {
         if (!value(v)) return false;
         cl.options.configFile = v;
+      } else if (a == "--offline") {
+        cl.options.offline = true;
+      } else if (a == "--ads") {
+        if (!value(v)) return false;
+        cl.options.adsFile = v;
       } else if (a == "--seed") {
         if (!value(v)) return false;
         cl.options.seed = std::stoull(v);

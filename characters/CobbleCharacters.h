@@ -67,11 +67,19 @@ class CobbleCharacters : public Component {
   void chkblinking();
   /// Puts an item into the hand; a full hand gives its old item back as a copy.
   void PickAbleItemsActivated(GameObject* item);
+  /// Plays a picked-up item's sound from the hand (or quiets the hand).
+  void HandSound(GameObject* item);
   /// Frees the chair this character sits on (called on every drag frame).
   void ChairColliderOn();
   /// Frees the bed or shower just left (called on every drop).
   void AfterSleepAwake();
   GameObject* generatePrefabs(GameObject* obj, Transform* pos);
+  /// Puts on a clothing item let go over the character (trousers, shirt or frock by its
+  /// tag) and leaves what it took off folded in the scene.
+  void ChangeDress(GameObject* item);
+  void ChangeShirt(GameObject* item);
+  void ChangePant(GameObject* item);
+  void ChangeFrog(GameObject* item);
 
  private:
   bool Held() const;
@@ -81,6 +89,11 @@ class CobbleCharacters : public Component {
   void LieDown(GameObject* bed, Collider2D* bedCollider);
   void StepIntoShower(GameObject* shower, Collider2D* showerCollider);
   Sequence WakeCheck();
+  bool WearsFrog() const;
+  /// Readies the folded-item template as the frock now worn.
+  void FoldFrog(class PlayerDress& folded);
+  /// Shown shirt and trousers take the sprites of the pose the character is in.
+  void DressPose();
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>
   void Guarded(F&& f);

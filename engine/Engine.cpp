@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DesktopServices.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ThreadDispatcher.h"
@@ -31,14 +32,22 @@ std::shared_ptr<void> Make(Engine& e) {
 
 // The engine's modules. Each hooks itself into the world's frame when it is made, so this list is
 // also the order in which their hooks run within each phase (BeginFrame, FixedStep, AfterUpdate,
-// AfterSequences, AfterLateUpdate, Render): the main-thread queue, then physics (its step and
-// contacts), pointer events on colliders, tweens, UI clicks, animation, audio.
+// AfterSequences, AfterLateUpdate, Render): the main-thread queue, the platform services, then
+// physics (its step and contacts), pointer events on colliders, tweens, UI clicks, animation,
+// audio.
 struct EngineModule {
   const char* name;
   std::shared_ptr<void> (*make)(Engine&);
 };
 const EngineModule kModules[] = {
     {"dispatch", [](Engine& e) -> std::shared_ptr<void> { return MakeDispatchModule(e.world()); }},
+    {"services",
+     [](Engine& e) -> std::shared_ptr<void> {
+       const Engine::Options& o = e.options();
+       return std::make_shared<DesktopServices>(
+           e.world(),
+           DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile, o.adsFile});
+     }},
     {"physics", &Make<PhysicsWorld>},
     {"pointer-events", &Make<PointerEvents>},
     {"tween", &Make<TweenManager>},
@@ -101,6 +110,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   world_->Provide<PreferenceStore>(prefs_.get());
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
+  scenes_->waitForBackgroundLoads = options_.headless;
   world_->Provide<Engine>(this);
 
   for (const EngineModule& m : kModules) namedModules_.emplace_back(m.name, m.make(*this));

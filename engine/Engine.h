@@ -38,6 +38,8 @@ class Engine {
     bool headless = true;
     double frameTime = 1.0 / 60.0;     ///< headless frame duration
     std::filesystem::path configFile;  ///< --config settings file (JSON), empty when none
+    bool offline = false;              ///< --offline: the internet is never reachable
+    std::filesystem::path adsFile;     ///< --ads: which ad units fill, fail or are slow (JSON)
   };
 
   explicit Engine(Options options);

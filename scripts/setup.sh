@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox espeak-ng fonts-comic-neue
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

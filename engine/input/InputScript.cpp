@@ -48,7 +48,7 @@ double SecondsAt(const Args& a, size_t i) {
 
 // A child at play: random taps, long presses, drags and quick swipes anywhere in the camera's view
 // for SECONDS of frame time, on a generator drawn from the world's (so --seed repeats a run).
-// Points within a world unit of an avoided object's centre (the home button) are left alone.
+// Points within 1.3 world units of an avoided object's centre (the home button) are left alone.
 void Monkey(ScriptContext& ctx, const Args& a) {
   if (a.empty() || (a.size() > 1 && a[1] != "avoid") || a.size() == 2)
     throw ScriptError("monkey: expected SECONDS [avoid PATH...]");
@@ -66,7 +66,7 @@ void Monkey(ScriptContext& ctx, const Args& a) {
       Vector2 p{c.x + rng.Range(-halfW, halfW), c.y + rng.Range(-halfH, halfH)};
       bool clear = true;
       for (Vector2 q : avoid)
-        if (std::hypot(p.x - q.x, p.y - q.y) < 1.0f) clear = false;
+        if (std::hypot(p.x - q.x, p.y - q.y) < 1.3f) clear = false;
       if (clear) return p;
     }
   };

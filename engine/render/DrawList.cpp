@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace hv {
@@ -65,12 +66,48 @@ std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
         ++sequence;
       },
       false);
+  // Masks cut their parent's items.
+  std::vector<const SpriteMask*> masks = SpriteMask::Active(world);
+  if (!masks.empty()) {
+    for (DrawItem& item : items) {
+      if (!item.source || item.kind != DrawItem::Kind::Sprite) continue;
+      const Transform* owner = item.source->transform();
+      for (const SpriteMask* m : masks) {
+        if (m->transform()->parent() != owner) continue;
+        Vector3 s = m->transform()->lossyScale();
+        item.holes.push_back({m->transform()->position().xy(),
+                              {m->size.x * std::fabs(s.x), m->size.y * std::fabs(s.y)},
+                              m->transform()->eulerAngles().z,
+                              m->sprite});
+      }
+    }
+  }
   // Back to front; items of one object keep their collection order.
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.sequence < b.sequence;
   });
   return items;
+}
+
+bool DrawItem::SameLook(const DrawItem& o) const {
+  return sprite == o.sprite && SameLookBesidesSprite(o);
+}
+
+bool DrawItem::SameLookBesidesSprite(const DrawItem& o) const {
+  return kind == o.kind && sortingOrder == o.sortingOrder && center == o.center && size == o.size &&
+         rotation == o.rotation && flipX == o.flipX && flipY == o.flipY && uv == o.uv &&
+         color == o.color && triangles == o.triangles && clipped == o.clipped &&
+         (!clipped || clip == o.clip) && text == o.text && fontSize == o.fontSize &&
+         alignment == o.alignment && verticalAlignment == o.verticalAlignment &&
+         version == o.version;
+}
+
+bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!a[i].SameLook(b[i])) return false;
+  return true;
 }
 
 }  // namespace hv

@@ -19,6 +19,15 @@ namespace hv {
 struct DrawVertex {
   Vector2 position;  ///< world units
   Vector2 uv;        ///< 0..1 in the sprite, v = 0 at the bottom
+  bool operator==(const DrawVertex&) const = default;
+};
+
+/// A hole cut into an item by a mask (engine/render/SpriteMask.h), in world units.
+struct DrawHole {
+  Vector2 center;
+  Vector2 size;
+  float rotation = 0;  ///< degrees about the centre, counter-clockwise
+  SpritePtr shape;     ///< its alpha is the hole; null = an ellipse
 };
 
 /// One thing to draw, in world units.
@@ -39,12 +48,25 @@ struct DrawItem {
   std::vector<DrawVertex> triangles;  ///< when not empty, drawn instead of the rectangle
   bool clipped = false;               ///< drawn only inside clip (scroll viewports)
   Rect clip;                          ///< world units
+  std::vector<DrawHole> holes;        ///< parts not drawn (an object's masks)
   // Text
   std::string text;
   float fontSize = 0;         ///< letter height in world units
   int alignment = 0;          ///< -1 left, 0 centre, 1 right (within size)
   int verticalAlignment = 0;  ///< -1 bottom, 0 middle, 1 top
+  /// Bumped by a drawable whose picture changes under the same sprite (a playing video), so
+  /// that the frame counts as changed.
+  uint64_t version = 0;
+
+  /// Same picture: every field that shows on screen (not which component made it, nor its
+  /// place in the walk).
+  bool SameLook(const DrawItem& o) const;
+  /// The same, leaving out which sprite is shown.
+  bool SameLookBesidesSprite(const DrawItem& o) const;
 };
+
+/// True when two draw lists draw the same picture.
+bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b);
 
 /// Adds the items of one kind of drawable on one active object, culling what lies outside view.
 using DrawCollector = std::function<void(GameObject* go, const Rect& view, std::vector<DrawItem>&)>;

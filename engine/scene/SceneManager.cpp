@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace hv {
@@ -184,7 +185,10 @@ void SceneManager::Tick() {
   }
   if (async_) {
     AsyncLoad& a = *async_;
-    if (!a.ready && a.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    // Headless runs wait for the worker so that a background load ends on the same frame in
+    // every run; the window never waits for it.
+    auto wait = waitForBackgroundLoads ? std::chrono::seconds(30) : std::chrono::seconds(0);
+    if (!a.ready && a.parsed.wait_for(wait) == std::future_status::ready) {
       auto [doc, errors] = a.parsed.get();
       if (!errors.empty()) {
         Fail(errors);
@@ -239,6 +243,8 @@ bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std:
     if (s->id != id && s->id != World::kDontDestroyScene && s->id != World::kPrefabScene)
       old.push_back(s->id);
   for (int s : old) world_.UnloadSceneNow(s);
+  // Pictures and sounds only the old scenes used go with them.
+  Assets::Get().ReleaseUnused();
   SceneRecord* scene = world_.GetScene(id);
   scene->loaded = true;
   if (r.buildIndex < 0 && !result.sceneName.empty()) scene->name = result.sceneName;
@@ -292,15 +298,19 @@ void SceneManager::Fail(const std::vector<std::string>& errors) {
 }
 
 void SceneManager::UnloadScene(const std::string& name) {
-  std::weak_ptr<bool> alive = alive_;
-  world_.AtEndOfFrame([this, alive, name] {
-    if (auto a = alive.lock(); !a || !*a) return;
-    for (const auto& s : world_.scenes()) {
-      if (s->name == name && s->id > World::kPrefabScene) {
-        world_.UnloadSceneNow(s->id);
-        return;
-      }
+  // The scene is the one loaded when asked: a scene of that name that a background load
+  // activates before the end of the frame is a different scene and stays.
+  int id = -1;
+  for (const auto& s : world_.scenes())
+    if (s->name == name && s->id > World::kPrefabScene) {
+      id = s->id;
+      break;
     }
+  if (id < 0) return;
+  std::weak_ptr<bool> alive = alive_;
+  world_.AtEndOfFrame([this, alive, id] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    if (world_.GetScene(id)) world_.UnloadSceneNow(id);
   });
 }
 

@@ -85,6 +85,10 @@ class SceneManager {
   /// Errors of the last failed load (also logged).
   const std::vector<std::string>& lastErrors() const { return lastErrors_; }
 
+  /// When true (headless runs), a background load's file is read to its end in the frame after
+  /// the load begins, so every run is the same whatever the machine's speed.
+  bool waitForBackgroundLoads = false;
+
   /// Called after a scene has been loaded and activated.
   int OnSceneLoaded(std::function<void(const SceneRecord&)> fn);
   void RemoveListener(int id);

@@ -1,5 +1,7 @@
 #include "scenes/beach/BeachScene.h"
 
+#include <algorithm>
+
 #include "characters/DragAndDropTarvo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -80,7 +82,9 @@ Sequence BeachScene::WormScaleDown(Ref<GameObject> target) {
   while (t->localScale().y > 0) {
     co_await WaitForSeconds(0.1);
     Vector3 s = t->localScale();
-    t->SetLocalScale({s.x, s.y - 0.1f, 0});
+    // Overlapping taps step the worm from several sequences at once; it still stops at the sand
+    // (a negative height would draw it upside down).
+    t->SetLocalScale({s.x, std::max(0.0f, s.y - 0.1f), 0});
   }
   co_await WaitForSeconds(10);
   StartSequence(WormScaleUp(target));
@@ -92,7 +96,8 @@ Sequence BeachScene::WormScaleUp(Ref<GameObject> target) {
   while (t->localScale().y < 1) {
     co_await WaitForSeconds(0.1);
     Vector3 s = t->localScale();
-    t->SetLocalScale({s.x, s.y + 0.1f, 0});
+    // Likewise it stops at its full height, however many sequences grow it.
+    t->SetLocalScale({s.x, std::min(1.0f, s.y + 0.1f), 0});
   }
 }
 

@@ -53,7 +53,7 @@ std::string AssetJson() {
 }  // namespace
 
 std::string AdsRemoteSettings::ToJson() const {
-  nlohmann::json j;
+  nlohmann::ordered_json j;
   j["ShowInternetPopup"] = ShowInternetPopup;
   j["ShowMediationOn2GB"] = ShowMediationOn2GB;
   j["NextInterstitialDelay"] = NextInterstitialDelay;
@@ -140,7 +140,8 @@ void AdsManager::Awake() {
   }
   Instance = this;
   world().DontDestroyOnLoad(transform()->root()->gameObject());
-#ifdef NDEBUG
+  // The log is for developers: a shipped build (HV_SHIPPING) keeps it quiet.
+#ifdef HV_SHIPPING
   Logger::Get().SetEnabled(false);
 #else
   Logger::Get().SetEnabled(true);

@@ -36,7 +36,7 @@ void FetchAdsRemoteSettings::OnFetchCompleted(bool success) {
   // A value that is not a settings object would otherwise replace good stored values.
   AdsRemoteSettings probe;
   if (!probe.FromJson(text)) {
-    Log("RemoteConfig: \"AdsSettings\" is not a JSON object; keeping the stored settings");
+    Log("RemoteConfig: \"AdsSettings\" cannot be read as ad settings; keeping the stored settings");
     return;
   }
   Log("Saved RemoteSettings: \n\n" + text);

@@ -104,17 +104,20 @@ TEST(CommandLine, OutOfRangeNumbersAreLocatedErrors) {
   }
 }
 
-// The names a docs table row documents: every `code` span of its first cell. A span starting with
-// "expect PATH" names an object expectation, "expect WORD" an expectation; spans after one of
-// those in the same cell ("/ `name NAME`") are of the same kind; any other span is a command.
-std::set<std::string> DocumentedEntries(const std::string& markdown) {
+// The names a docs table row documents: the `code` spans of its first cell. A span starting with
+// "expect PATH" names an object expectation, "expect WORD" an expectation, and the first span of a
+// cell otherwise a command. Later spans without "expect" ("/ `name NAME`", "/ `disagree`") may
+// name another entry of the same kind or only another argument, so they count as documenting an
+// entry only when there is one of that name (they are returned in maybe).
+std::set<std::string> DocumentedEntries(const std::string& markdown, std::set<std::string>& maybe) {
   std::set<std::string> out;
   std::istringstream in(markdown);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("| `", 0) != 0) continue;
     std::string cell = line.substr(1, line.find(" |", 1));
-    std::string kind;
+    std::string kind = "command";
+    bool first = true;
     for (size_t open = cell.find('`'); open != std::string::npos;
          open = cell.find('`', cell.find('`', open + 1) + 1)) {
       size_t close = cell.find('`', open + 1);
@@ -129,9 +132,12 @@ std::set<std::string> DocumentedEntries(const std::string& markdown) {
       } else if (w[0] == "expect" && w.size() > 1) {
         kind = "expectation";
         out.insert(kind + " " + w[1]);
+      } else if (first) {
+        out.insert(kind + " " + w[0]);
       } else {
-        out.insert((kind.empty() ? std::string("command") : kind) + " " + w[0]);
+        maybe.insert(kind + " " + w[0]);
       }
+      first = false;
     }
   }
   return out;
@@ -155,7 +161,10 @@ TEST(CommandLine, TheScriptingDocsListEveryCommandAndNoOther) {
   ASSERT_TRUE(docs) << "docs/scripting.md";
   std::stringstream text;
   text << docs.rdbuf();
-  std::set<std::string> documented = DocumentedEntries(text.str());
+  std::set<std::string> maybe;
+  std::set<std::string> documented = DocumentedEntries(text.str(), maybe);
+  for (const auto& entry : maybe)
+    if (listed.contains(entry)) documented.insert(entry);
   // "expect" itself is the command every expectation row starts with.
   listed.erase("command expect");
   for (const auto& entry : listed)

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -122,6 +123,70 @@ TEST(Window, AScreenshotThatCannotBeWrittenFailsAndLeavesNoFile) {
     EXPECT_EQ(std::filesystem::exists(out.dir() / "window_pixels.png"), c.written) << log;
     EXPECT_FALSE(std::filesystem::exists(out.dir() / "window_pixels.png.partial"));
     EXPECT_EQ(log.find("pixels.hvs:5: screenshot ") != std::string::npos, !c.written) << log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Fullscreen from the command line, F11 and Alt+Enter, on a display without a window
+// manager: the picture covers the display (or goes back to the window's size).
+TEST(Window, FullscreenCoversTheDisplayAndTheKeysSwitchIt) {
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null"), 0)
+      << "xvfb-run and xdotool are needed (packages xvfb, xdotool)";
+  struct Case {
+    const char* name;
+    const char* flag;
+    const char* keys;  // sent to the window once it is up
+    int width, height;
+  };
+  const Case cases[] = {
+      {"--fullscreen", "--fullscreen", "", 1600, 900},
+      {"F11", "", "F11", 1600, 900},
+      {"Alt+Enter", "", "alt+Return", 1600, 900},
+      {"F11 back to the window", "--fullscreen", "F11", 1280, 720},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hv::test::TempAssets out;
+    std::string keys = c.keys[0] == '\0' ? ""
+                                         : std::string(
+                                               "xdotool search --sync --name Harrowvale "
+                                               "windowfocus --sync key ") +
+                                               c.keys + "; ";
+    std::string inner = std::string("SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ") +
+                        HV_HARROWVALE + " --window 1280x720 " + c.flag + " --script " +
+                        HV_TEST_DIR "/data/window/fullscreen.hvs --output-dir " +
+                        out.dir().string() + " --data-dir " + out.dir().string() +
+                        "/data & game=$!; sleep 1; " + keys + "wait $game";
+    std::string command = "xvfb-run -a -s '-screen 0 1600x900x24' sh -c '" + inner + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    SDL_Surface* shot = IMG_Load((out.dir() / "window_fullscreen.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, c.width);
+    EXPECT_EQ(shot->h, c.height);
+    SDL_FreeSurface(shot);
+  }
+}
+
+// Outputs of other shapes than 16:9 show the whole picture at the largest size that fits,
+// with bars on the two sides that are too long.
+TEST(Window, OtherShapesShowTheWholePictureBetweenBars) {
+  struct Case {
+    int w, h;
+    SDL_Rect want;
+  };
+  const Case cases[] = {
+      {1280, 720, {0, 0, 1280, 720}},   {1920, 1080, {0, 0, 1920, 1080}},
+      {2400, 600, {666, 0, 1067, 600}}, {600, 900, {0, 281, 600, 338}},
+      {1366, 768, {0, 0, 1366, 768}},   {1000, 1000, {0, 218, 1000, 563}},
+  };
+  for (const Case& c : cases) {
+    SDL_Rect got = hv::GameViewport(c.w, c.h);
+    EXPECT_TRUE(got.x == c.want.x && got.y == c.want.y && got.w == c.want.w && got.h == c.want.h)
+        << c.w << "x" << c.h << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
   }
 }
 

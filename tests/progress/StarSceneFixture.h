@@ -64,13 +64,13 @@ class StarScene : public ::testing::Test {
     while (Now() < t - 1e-9) engine->Frame(kFrame);
   }
 
-  /// An object of the star game by its name anywhere below the prefab (stars move under
+  /// An object of the canvas by its name anywhere below it (stars move under
   /// their spots), or by a path from the scene's roots.
   GameObject* Obj(const std::string& name) {
     GameObject* found = world().FindByPath(name, world().activeSceneId());
     if (!found)
       world().ForEachObject([&](GameObject* go) {
-        if (!found && go->name == name && go->Path().rfind("Canvas/StarGame", 0) == 0) found = go;
+        if (!found && go->name == name && go->Path().rfind("Canvas/", 0) == 0) found = go;
       });
     if (!found) throw std::runtime_error("no object " + name);
     return found;

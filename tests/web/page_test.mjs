@@ -135,7 +135,14 @@ try {
   check(await sceneIs('2.Selection', 20000), 'play led through the title to the selection screen');
   await page.waitForTimeout(800);
   await tap('BedroomButton');  // by name: the card row changes as scenes are added
-  check(await sceneIs('4.Bedroom', 20000), 'the bedroom card opened the bedroom');
+  check(await sceneIs('Loading', 20000), 'the bedroom card opened the loading screen');
+  const ready = Date.now();
+  while (Date.now() - ready < 20000 &&
+         (await call('hv_check', 'expect Canvas/Loader interactable true')) !== 0)
+    await page.waitForTimeout(200);
+  await canvasColours(`${out_dir}/loading.png`);
+  await tap('Canvas/Loader');
+  check(await sceneIs('4.Bedroom', 20000), 'a tap on the ready loading screen opened the bedroom');
   await page.waitForTimeout(800);
 
   await drag('Canvas/PanelRoot/Scroll/Content/Leo', await worldPoint(-1.4, -0.8));

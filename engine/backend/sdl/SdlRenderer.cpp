@@ -41,7 +41,14 @@ std::filesystem::path FindFont() {
 
 SDL_Rect GameViewport(int w, int h) {
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
-  if (static_cast<float>(w) / h >= kReferenceAspect - 1e-3f) return {0, 0, w, h};
+  float aspect = static_cast<float>(w) / h;
+  if (std::fabs(aspect - kReferenceAspect) < 1e-3f) return {0, 0, w, h};
+  // The scenes are drawn for 16:9: a wider output gets bars at the sides rather than showing
+  // past the end of the scenery, a narrower one bars above and below.
+  if (aspect > kReferenceAspect) {
+    int vw = static_cast<int>(std::lround(h * kReferenceAspect));
+    return {(w - vw) / 2, 0, vw, h};
+  }
   int vh = static_cast<int>(std::lround(w / kReferenceAspect));
   return {0, (h - vh) / 2, w, vh};
 }
@@ -59,6 +66,8 @@ SdlRenderer::~SdlRenderer() {
     if (p.surface) SDL_FreeSurface(p.surface);
   }
   for (auto& [key, r] : resized_) SDL_DestroyTexture(r.texture);
+  for (auto& [key, m] : masked_)
+    if (m.texture) SDL_DestroyTexture(m.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
@@ -136,13 +145,85 @@ TTF_Font* SdlRenderer::FontOf(int pixelSize) {
 }
 
 int SdlRenderer::Draw(const World& world) {
+  Shown now = Look(world);
+  int drawn = Paint(now);
+  Remember(std::move(now));
+  return drawn;
+}
+
+void SdlRenderer::Remember(Shown shown) {
+  lastSprites_.clear();
+  for (DrawItem& item : shown.items) {
+    lastSprites_.emplace_back(item.sprite.get(), item.sprite ? item.sprite->name : std::string());
+    item.sprite.reset();
+  }
+  last_ = std::move(shown);
+}
+
+bool SdlRenderer::DrawIfChanged(const World& world) {
+  Shown now = Look(world);
+  bool same = !redraw_ && now.outputWidth == last_.outputWidth &&
+              now.outputHeight == last_.outputHeight && now.camera == last_.camera &&
+              now.background == last_.background && now.view == last_.view &&
+              now.items.size() == last_.items.size();
+  for (size_t i = 0; same && i < now.items.size(); ++i) {
+    const DrawItem& item = now.items[i];
+    same = item.sprite.get() == lastSprites_[i].first &&
+           (!item.sprite || item.sprite->name == lastSprites_[i].second) &&
+           item.SameLookBesidesSprite(last_.items[i]);
+  }
+  if (same) return false;
+  redraw_ = false;
+  Paint(now);
+  Remember(std::move(now));
+  return true;
+}
+
+SdlRenderer::Shown SdlRenderer::Look(const World& world) const {
+  Shown s;
+  SDL_GetRendererOutputSize(renderer_, &s.outputWidth, &s.outputHeight);
+  Camera* camera = Camera::Main(world);
+  s.camera = camera != nullptr;
+  s.background = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  if (camera) {
+    s.view = camera->ViewRect();
+    s.items = CollectDrawItems(world, s.view);
+  }
+  return s;
+}
+
+void SdlRenderer::DropReleased() {
+  uint64_t now = Assets::Get().releases();
+  if (now == seenReleases_) return;
+  seenReleases_ = now;
+  Assets& assets = Assets::Get();
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (assets.SpriteLoaded(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.surface) SDL_FreeSurface(it->second.surface);
+    it = textures_.erase(it);
+  }
+  for (auto it = resized_.begin(); it != resized_.end();) {
+    if (assets.SpriteLoaded(std::get<0>(it->first))) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    it = resized_.erase(it);
+  }
+}
+
+int SdlRenderer::Paint(const Shown& shown) {
+  DropReleased();
   ++frame_;
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  int ow = shown.outputWidth, oh = shown.outputHeight;
   SDL_Rect viewport = GameViewport(ow, oh);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  Camera* camera = Camera::Main(world);
-  Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  bool camera = shown.camera;
+  Color bg = shown.background;
   bool letterboxed = viewport.w != ow || viewport.h != oh;
   // One clear in the background colour; black bars need a second fill for the picture.
   if (letterboxed)
@@ -156,8 +237,8 @@ int SdlRenderer::Draw(const World& world) {
     SDL_RenderFillRect(renderer_, &viewport);
   }
   if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
-  Rect view = camera->ViewRect();
-  std::vector<DrawItem> items = CollectDrawItems(world, view);
+  const Rect& view = shown.view;
+  const std::vector<DrawItem>& items = shown.items;
   bool itemClip = false;  // an item's mask clip is set
   for (const DrawItem& item : items) {
     if (item.clipped) {
@@ -192,6 +273,14 @@ int SdlRenderer::Draw(const World& world) {
       ++it;
     }
   }
+  for (auto it = masked_.begin(); it != masked_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = masked_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       SDL_DestroyTexture(it->second.texture);
@@ -209,6 +298,7 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   auto toScreen = [&](Vector2 p) {
     return SDL_FPoint{vp.x + (p.x - view.x) * sx, vp.y + (view.y + view.height - p.y) * sy};
   };
+  if (!item.holes.empty() && item.triangles.empty() && DrawMasked(item, vp, view)) return;
   Picture* picture = item.sprite ? &PictureOf(*item.sprite) : nullptr;
   SDL_Texture* texture = picture ? picture->texture : nullptr;
   const Color& c = item.color;
@@ -276,6 +366,135 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
   SDL_FPoint pivot{center.x - dst.x, center.y - dst.y};
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, -item.rotation, &pivot,
                     static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Texture* SdlRenderer::MaskedTexture(const DrawItem& item, int w, int h) {
+  // The holes in the picture's own pixels (y down), unrotated and unflipped, so that the key
+  // stays the same while the picture moves, turns or mirrors.
+  struct PixelHole {
+    float x, y, w, h, rotation;
+    const Sprite* shape;
+  };
+  const float kDegToRad = 3.14159265f / 180.0f;
+  float ir = -item.rotation * kDegToRad;
+  float ic = std::cos(ir), is = std::sin(ir);
+  std::vector<PixelHole> holes;
+  std::string key = (item.sprite ? item.sprite->name : std::string("#")) + "|" + std::to_string(w) +
+                    "x" + std::to_string(h);
+  for (const DrawHole& hole : item.holes) {
+    Vector2 d{hole.center.x - item.center.x, hole.center.y - item.center.y};
+    Vector2 local{d.x * ic - d.y * is, d.x * is + d.y * ic};
+    PixelHole p{(local.x / item.size.x + 0.5f) * w, (0.5f - local.y / item.size.y) * h,
+                hole.size.x / item.size.x * w,      hole.size.y / item.size.y * h,
+                hole.rotation - item.rotation,      hole.shape.get()};
+    if (item.flipX) {
+      p.x = w - p.x;
+      p.rotation = -p.rotation;
+    }
+    if (item.flipY) {
+      p.y = h - p.y;
+      p.rotation = -p.rotation;
+    }
+    holes.push_back(p);
+    key += "|" + std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y)) + "," +
+           std::to_string(std::lround(p.w)) + "," + std::to_string(std::lround(p.h)) + "," +
+           std::to_string(std::lround(p.rotation)) + "," + (p.shape ? p.shape->name : "");
+  }
+  Masked& m = masked_[key];
+  m.lastUsed = frame_;
+  if (m.texture) return m.texture;
+
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  bool filled = false;
+  if (item.sprite) {
+    std::filesystem::path png = Assets::Get().builtDir() / "art" / (item.sprite->name + ".png");
+    std::filesystem::path svg = Assets::Get().sourceDir() / "art" / (item.sprite->name + ".svg");
+    std::error_code ec;
+    SDL_Surface* loaded = std::filesystem::exists(png, ec)   ? IMG_Load(png.c_str())
+                          : std::filesystem::exists(svg, ec) ? IMG_Load(svg.c_str())
+                                                             : nullptr;
+    SDL_Surface* argb =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (argb) {
+      SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+      filled = SDL_SoftStretchLinear(argb, nullptr, out, nullptr) == 0 ||
+               SDL_BlitScaled(argb, nullptr, out, nullptr) == 0;
+      SDL_FreeSurface(argb);
+    }
+  } else {
+    filled = SDL_FillRect(out, nullptr, 0xffffffffu) == 0;
+  }
+  if (!filled) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  SDL_LockSurface(out);
+  for (const PixelHole& p : holes) {
+    if (p.w <= 0 || p.h <= 0) continue;
+    float r = 0.5f * std::sqrt(p.w * p.w + p.h * p.h);
+    int x0 = std::max(0, static_cast<int>(std::floor(p.x - r)));
+    int x1 = std::min(w - 1, static_cast<int>(std::ceil(p.x + r)));
+    int y0 = std::max(0, static_cast<int>(std::floor(p.y - r)));
+    int y1 = std::min(h - 1, static_cast<int>(std::ceil(p.y + r)));
+    float hr = p.rotation * kDegToRad;
+    float hc = std::cos(hr), hs = std::sin(hr);
+    for (int y = y0; y <= y1; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+      for (int x = x0; x <= x1; ++x) {
+        // Into the hole's frame, y up.
+        float dx = x + 0.5f - p.x, dy = p.y - (y + 0.5f);
+        float u = (dx * hc + dy * hs) / p.w + 0.5f;
+        float v = (-dx * hs + dy * hc) / p.h + 0.5f;
+        if (u < 0 || u > 1 || v < 0 || v > 1) continue;
+        float cut = 0;
+        if (p.shape) {
+          cut = p.shape->AlphaAt(u, v);
+        } else {
+          float eu = u - 0.5f, ev = v - 0.5f;
+          cut = eu * eu + ev * ev <= 0.25f ? 1.0f : 0.0f;
+        }
+        if (cut <= 0) continue;
+        Uint32 px = row[x];
+        Uint32 a = px >> 24;
+        a = static_cast<Uint32>(std::lround(a * (1.0f - std::min(cut, 1.0f))));
+        row[x] = (px & 0x00ffffffu) | (a << 24);
+      }
+    }
+  }
+  SDL_UnlockSurface(out);
+  m.texture = SDL_CreateTextureFromSurface(renderer_, out);
+  SDL_FreeSurface(out);
+  if (m.texture) SDL_SetTextureBlendMode(m.texture, SDL_BLENDMODE_BLEND);
+  return m.texture;
+}
+
+bool SdlRenderer::DrawMasked(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {
+  const float sx = vp.w / view.width;
+  const float sy = vp.h / view.height;
+  int w = static_cast<int>(std::lround(item.size.x * sx));
+  int h = static_cast<int>(std::lround(item.size.y * sy));
+  if (w <= 0 || h <= 0) return true;
+  if (w > 4096 || h > 4096) return false;
+  SDL_Texture* texture = MaskedTexture(item, w, h);
+  if (!texture) return false;
+  const Color& c = item.color;
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+  float cx = vp.x + (item.center.x - view.x) * sx;
+  float cy = vp.y + (view.y + view.height - item.center.y) * sy;
+  SDL_FRect dst{std::round(cx - w / 2.0f), std::round(cy - h / 2.0f), static_cast<float>(w),
+                static_cast<float>(h)};
+  int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (std::fabs(item.rotation) < 0.01f && flip == 0) {
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  } else {
+    SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -item.rotation, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+  return true;
 }
 
 void SdlRenderer::DrawText(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {

@@ -48,7 +48,6 @@ bool SdlWindow::Open(std::string& error) {
     return false;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Harrowvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width, options_.height, flags);
   if (!window_) {
@@ -80,9 +79,32 @@ bool SdlWindow::Open(std::string& error) {
     last = std::max(now, next);
   };
   engine_.handOver = [this] { Run(); };  // main() may replace it with a bounded run
+  if (options_.fullscreen) SetFullscreen(true);
   UpdateScreen();
   Log("Window open with the " + driverName() + " renderer");
   return true;
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (on) {
+    // Without a window manager the fullscreen flag alone leaves the window at its old size:
+    // it is also placed over the whole display and sized to it.
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, options_.width, options_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  fullscreen_ = on;
+  UpdateScreen();
+  drawer_->ForceRedraw();
 }
 
 std::string SdlWindow::driverName() const {
@@ -121,6 +143,13 @@ Vector2 SdlWindow::ToWindow(Vector2 screen) const {
 
 bool SdlWindow::PumpEvents() {
   Input& input = engine_.input();
+  // The screen never dims while the game asks so (the ads manager does, at start).
+  if (Application::screenSleepAllowed() != SDL_IsScreenSaverEnabled()) {
+    if (Application::screenSleepAllowed())
+      SDL_EnableScreenSaver();
+    else
+      SDL_DisableScreenSaver();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -129,6 +158,27 @@ bool SdlWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        // What the window showed may be gone: the next frame is drawn even if nothing moved.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          drawer_->ForceRedraw();
+        // Losing focus or being minimised sends the game to the background; coming back, to
+        // the foreground (the services' app-state events and the app-open advert).
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          Application::NotifyPaused(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED)
+          Application::NotifyPaused(false);
+        break;
+      case SDL_KEYDOWN:
+        // F11 and Alt+Enter switch between fullscreen and the window.
+        if (!e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+              (e.key.keysym.mod & KMOD_ALT))))
+          SetFullscreen(!fullscreen_);
         break;
       case SDL_KEYUP:
         // The back key counts when it is let go, as on the phone.
@@ -168,7 +218,13 @@ bool SdlWindow::PumpEvents() {
 }
 
 void SdlWindow::Present() {
-  drawer_->Draw(engine_.world());
+  // A frame that shows what the last one showed is neither drawn nor presented, so a game
+  // left on a still screen costs next to nothing.
+  if (!drawer_->DrawIfChanged(engine_.world())) {
+    ++skippedFrames_;
+    return;
+  }
+  ++presentedFrames_;
   SDL_RenderPresent(renderer_);
 }
 
@@ -177,6 +233,7 @@ bool SdlWindow::CaptureFrame(const std::filesystem::path& file, std::string& err
   drawer_->Draw(engine_.world());
   bool ok = drawer_->Capture(file, error);
   SDL_RenderPresent(renderer_);
+  ++presentedFrames_;
   return ok;
 }
 

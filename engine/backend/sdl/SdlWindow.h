@@ -43,8 +43,14 @@ class SdlWindow : public FrameCapture {
   int Run(int maxFrames = 0);
   bool CaptureFrame(const std::filesystem::path& file, std::string& error) override;
   bool closed() const { return closed_; }
+  /// Frames drawn and presented, and frames skipped because they showed nothing new.
+  long presentedFrames() const { return presentedFrames_; }
+  long skippedFrames() const { return skippedFrames_; }
   /// Name of the SDL render driver in use.
   std::string driverName() const;
+  /// Switches between fullscreen (the whole display) and the window (F11, Alt+Enter).
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
   /// A game-screen pixel (bottom-left origin) as a point of the window (top-left origin).
   Vector2 ToWindow(Vector2 screen) const;
 
@@ -68,6 +74,9 @@ class SdlWindow : public FrameCapture {
   std::unique_ptr<SdlRenderer> drawer_;
   std::shared_ptr<SdlAudio> audio_;
   bool closed_ = false;
+  bool fullscreen_ = false;
+  long presentedFrames_ = 0;
+  long skippedFrames_ = 0;
   bool mouseDown_ = false;
   Vector2 mouse_;
   bool cursorShown_ = true;

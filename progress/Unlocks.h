@@ -1,0 +1,73 @@
+#pragma once
+// The small pieces around the character choice: items shown only once their own key is
+// set, the icon that opens and closes a sub-panel, the character popup with its four
+// group panels, the collectible hearts that count coins, and the unlock of one item by a
+// rewarded advert.
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+
+namespace hv {
+
+/// An item that shows only when the int stored under its own object name is not 0.
+class SpinnerItemsUnlock : public Component {
+ public:
+  void Awake() override;
+};
+
+/// Opens and closes a sub-panel.
+class NewCharIcon : public Component {
+ public:
+  Ref<GameObject> ChildPanel;
+  /// The icon's button: shows the sub-panel when it is hidden, hides it when it is shown.
+  void CharIconClicked();
+};
+
+/// The character popup: its icon's animator "State" (0 never opened, 1 open, 2 closed) and
+/// the four character-group panels, of which at most one is shown.
+class ChacterPopupController : public Component {
+ public:
+  Ref<Animator> Icon;
+  Ref<GameObject> babyPanel;
+  Ref<GameObject> adultPanel;
+  Ref<GameObject> parentsPanel;
+  Ref<GameObject> grandParents;
+
+  void Awake() override;
+  /// Opens a popup that was never opened or was closed; closes an open one and hides
+  /// every group panel.
+  void IconClicked();
+  void BabyPanelClicked();
+  void AdultPanelClicked();
+  void ParentsPanelClicked();
+  void GrandParentClicked();
+  void DisableAllPanels();
+
+ private:
+  /// Shows one panel first, then hides the other three.
+  void ShowOnly(GameObject* panel);
+};
+
+class itemchk;
+
+/// A button that unlocks one lockable item for good once the player has watched a rewarded
+/// advert to its end; an advert not shown, closed early or unavailable unlocks nothing.
+class RewardedItemUnlock : public Component {
+ public:
+  /// The item to unlock.
+  Ref<itemchk> item;
+  /// Labels the request (for analytics).
+  std::string PlacementName;
+  /// Asks the ads manager for a rewarded advert.
+  void CallRewardedAd();
+};
+
+/// A collectible heart: one more coin, shown on the "HeartBg" counter.
+class HeartClickedScript : public Component {
+ public:
+  void HeartClicked();
+};
+
+}  // namespace hv
