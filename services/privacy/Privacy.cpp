@@ -156,15 +156,25 @@ void ConsentPreferences::OpenSettings() {
   bool family = !ads || ads->IsForFamily;
   // The answer may come on the consent service's thread, and after this button is gone.
   DispatchReceiver receiver = ThreadDispatcher::Receiver(*this);
-  ConsentManager::GatherConsent(
-      world(), debug, family, [this, receiver](ConsentStatus, const std::string&) {
-        ThreadDispatcher::Enqueue(receiver, [this] {
-          if (LoadingPanel) LoadingPanel->SetActive(false);
-          ShowButtonByStatus();
-        });
-      });
+  ConsentManager::GatherConsent(world(), debug, family,
+                                [this, receiver](ConsentStatus, const std::string&) {
+                                  ThreadDispatcher::Enqueue(receiver, [this] {
+                                    if (LoadingPanel) LoadingPanel->SetActive(false);
+                                    ShowButtonByStatus();
+                                  });
+                                });
 }
 
+void GatePassed::Pass() {
+  if (gate) gate->SetActive(false);
+  if (next) next->SetActive(true);
+}
+
+HV_REGISTER_COMPONENT(GatePassed) {
+  r.Field("gate", &GatePassed::gate);
+  r.Field("next", &GatePassed::next);
+  r.Op("Pass", &GatePassed::Pass);
+}
 HV_REGISTER_COMPONENT(AgeSelect) {
   r.Field("slider", &AgeSelect::slider);
   r.Field("age", &AgeSelect::age);

@@ -68,4 +68,12 @@ class ConsentPreferences : public Component {
   void ShowButtonByStatus();
 };
 
+/// Hides the gate and shows what comes after it (bound to the age gate's OnAccept).
+class GatePassed : public Component {
+ public:
+  Ref<GameObject> gate;
+  Ref<GameObject> next;
+  void Pass();
+};
+
 }  // namespace hv
