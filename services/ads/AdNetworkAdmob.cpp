@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/MobileServices.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/consent/ConsentManager.h"
 
@@ -14,6 +15,10 @@ AdvertisingSdk* AdNetworkAdmob::sdk() const {
 
 AdsManager* AdNetworkAdmob::manager() const {
   return AdsManager::Instance;
+}
+
+void AdNetworkAdmob::AdsLog(const std::string& message) const {
+  MonetizationLogger::Log(world(), message);
 }
 
 void AdNetworkAdmob::Post(std::function<void()> fn) const {
@@ -107,7 +112,7 @@ void AdNetworkAdmob::Initialize() {
   s->Initialize([this] {
     Post([this] {
       isInitialized = true;
-      Log("Admob Initialized");
+      AdsLog("Admob Initialized");
       RequestRewarded();
       RequestInterstitial();
       if (AdsManager* mm = manager(); mm && !mm->IsForFamily) RequestAppOpen();
@@ -153,14 +158,14 @@ void AdNetworkAdmob::RequestBanner() {
   ev.onLoaded = [this, gen] {
     Post([this, gen] {
       if (gen != bannerGen_ || !bannerView) return;
-      Log("Banner loaded: " + bannerImp.AdUnit);
+      AdsLog("Banner loaded: " + bannerImp.AdUnit);
       if (!BannerStatus) bannerView->Hide();
     });
   };
   ev.onLoadFailed = [this, gen](const AdError& e) {
     Post([this, gen, e] {
       if (gen != bannerGen_) return;
-      Log("Banner failed to load: " + std::to_string(e.code) + " " + e.message);
+      AdsLog("Banner failed to load: " + std::to_string(e.code) + " " + e.message);
       ++bannerIndex;
       if (bannerIndex >= ListSize(AdFormat::Banner)) {
         if (bannerView) bannerView->Destroy();
@@ -218,7 +223,7 @@ void AdNetworkAdmob::RequestMREC() {
   ev.onLoaded = [this, gen] {
     Post([this, gen] {
       if (gen != mrecGen_ || !mrecView) return;
-      Log("MREC loaded: " + mrecImp.AdUnit);
+      AdsLog("MREC loaded: " + mrecImp.AdUnit);
       AdsManager* mm = manager();
       if (!mm || !mm->MrecStatus) mrecView->Hide();
     });
@@ -226,7 +231,7 @@ void AdNetworkAdmob::RequestMREC() {
   ev.onLoadFailed = [this, gen](const AdError& e) {
     Post([this, gen, e] {
       if (gen != mrecGen_) return;
-      Log("MREC failed to load: " + std::to_string(e.code) + " " + e.message);
+      AdsLog("MREC failed to load: " + std::to_string(e.code) + " " + e.message);
       ++mrecIndex;
       if (mrecIndex >= ListSize(AdFormat::MREC)) {
         if (AdsManager* mm = manager()) mm->MrecStatus = false;
@@ -290,7 +295,7 @@ void AdNetworkAdmob::RequestInterstitial() {
   };
   ev.onClosed = [this, gen] {
     Post([this, gen] {
-      Log("Interstitial closed");
+      AdsLog("Interstitial closed");
       if (AdsManager* m = manager()) m->InvokeReward();
       if (gen != interGen_) return;
       interIndex = 0;
@@ -306,10 +311,10 @@ void AdNetworkAdmob::RequestInterstitial() {
               }
               if (!err && ad) {
                 interstitialAd = ad;
-                Log("Interstitial loaded: " + interImp.AdUnit);
+                AdsLog("Interstitial loaded: " + interImp.AdUnit);
                 return;
               }
-              Log("Interstitial failed to load: " + (err ? err->message : std::string("no ad")));
+              AdsLog("Interstitial failed to load: " + (err ? err->message : std::string("no ad")));
               ++interIndex;
               if (interIndex >= ListSize(AdFormat::Interstitial)) {
                 interIndex = 0;
@@ -353,7 +358,7 @@ void AdNetworkAdmob::RequestRewarded() {
   };
   ev.onClosed = [this, gen] {
     Post([this, gen] {
-      Log("Rewarded closed");
+      AdsLog("Rewarded closed");
       if (gen != rewardGen_) return;
       rewardIndex = 0;
       RequestRewarded();
@@ -368,10 +373,10 @@ void AdNetworkAdmob::RequestRewarded() {
               }
               if (!err && ad) {
                 rewardedAd = ad;
-                Log("Rewarded loaded: " + rewardedImp.AdUnit);
+                AdsLog("Rewarded loaded: " + rewardedImp.AdUnit);
                 return;
               }
-              Log("Rewarded failed to load: " + (err ? err->message : std::string("no ad")));
+              AdsLog("Rewarded failed to load: " + (err ? err->message : std::string("no ad")));
               ++rewardIndex;
               if (rewardIndex >= ListSize(AdFormat::Rewarded)) {
                 rewardIndex = 0;
@@ -392,8 +397,8 @@ bool AdNetworkAdmob::HasRewarded(bool doRequest) {
 void AdNetworkAdmob::ShowRewardedAd() {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
   rewardedAd->Show([this](const AdReward&) {
-    Post([] {
-      Log("User earned reward");
+    Post([this] {
+      AdsLog("User earned reward");
       if (AdsManager* m = AdsManager::Instance) m->InvokeReward();
     });
   });
@@ -450,7 +455,7 @@ void AdNetworkAdmob::RequestAppOpen() {
               LoadingAppOpen = false;
               if (!err && ad) {
                 appOpenAd = ad;
-                Log("AppOpen loaded: " + appOpenImp.AdUnit);
+                AdsLog("AppOpen loaded: " + appOpenImp.AdUnit);
                 if (ShowAppOpenOnLoad) {
                   ShowAppOpenOnLoad = false;
                   ShowAppOpen();
