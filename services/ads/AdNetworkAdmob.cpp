@@ -21,8 +21,8 @@ void AdNetworkAdmob::AdsLog(const std::string& message) const {
   MonetizationLogger::Log(world(), message);
 }
 
-void AdNetworkAdmob::Post(std::function<void()> fn) const {
-  ThreadDispatcher::Enqueue(self_, std::move(fn));
+void AdNetworkAdmob::PostTo(const DispatchReceiver& receiver, std::function<void()> fn) {
+  ThreadDispatcher::Enqueue(receiver, std::move(fn));
 }
 
 AdRequest AdNetworkAdmob::StandardRequest() const {
@@ -109,8 +109,8 @@ void AdNetworkAdmob::Initialize() {
       AgeSelect::_instance ? AgeSelect::_instance->AgeSetting() : MaxAdContentRating::G;
   s->SetRequestConfiguration(config);
   s->SetEventsOnMainThread(false);
-  s->Initialize([this] {
-    Post([this] {
+  s->Initialize([r = self_, this] {
+    PostTo(r, [this] {
       isInitialized = true;
       AdsLog("Admob Initialized");
       RequestRewarded();
@@ -155,15 +155,15 @@ void AdNetworkAdmob::RequestBanner() {
   const unsigned gen = ++bannerGen_;
   const AdImpressionData imp = bannerImp;
   BannerEvents ev;
-  ev.onLoaded = [this, gen] {
-    Post([this, gen] {
+  ev.onLoaded = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != bannerGen_ || !bannerView) return;
       AdsLog("Banner loaded: " + bannerImp.AdUnit);
       if (!BannerStatus) bannerView->Hide();
     });
   };
-  ev.onLoadFailed = [this, gen](const AdError& e) {
-    Post([this, gen, e] {
+  ev.onLoadFailed = [r = self_, this, gen](const AdError& e) {
+    PostTo(r, [this, gen, e] {
       if (gen != bannerGen_) return;
       AdsLog("Banner failed to load: " + std::to_string(e.code) + " " + e.message);
       ++bannerIndex;
@@ -177,8 +177,8 @@ void AdNetworkAdmob::RequestBanner() {
       }
     });
   };
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
   bannerView = s->CreateBannerView(unit, size, m->BannerPos, std::move(ev));
   bannerView->LoadAd(StandardRequest());
@@ -220,16 +220,16 @@ void AdNetworkAdmob::RequestMREC() {
   const unsigned gen = ++mrecGen_;
   const AdImpressionData imp = mrecImp;
   BannerEvents ev;
-  ev.onLoaded = [this, gen] {
-    Post([this, gen] {
+  ev.onLoaded = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != mrecGen_ || !mrecView) return;
       AdsLog("MREC loaded: " + mrecImp.AdUnit);
       AdsManager* mm = manager();
       if (!mm || !mm->MrecStatus) mrecView->Hide();
     });
   };
-  ev.onLoadFailed = [this, gen](const AdError& e) {
-    Post([this, gen, e] {
+  ev.onLoadFailed = [r = self_, this, gen](const AdError& e) {
+    PostTo(r, [this, gen, e] {
       if (gen != mrecGen_) return;
       AdsLog("MREC failed to load: " + std::to_string(e.code) + " " + e.message);
       ++mrecIndex;
@@ -243,8 +243,8 @@ void AdNetworkAdmob::RequestMREC() {
       }
     });
   };
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
   mrecView = s->CreateBannerView(unit, AdSize{300, 250}, m->MrecPos, std::move(ev));
   mrecView->LoadAd(StandardRequest());
@@ -283,18 +283,18 @@ void AdNetworkAdmob::RequestInterstitial() {
   const unsigned gen = ++interGen_;
   const AdImpressionData imp = interImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onImpression = [this] {
-    Post([this] {
+  ev.onImpression = [r = self_, this] {
+    PostTo(r, [this] {
       AdsManager* m = manager();
       AnalyticsManager::ReportPlacementEvent("Admob",
                                              m ? m->InterstitialType() : AdFormat::Interstitial);
     });
   };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       AdsLog("Interstitial closed");
       if (AdsManager* m = manager()) m->InvokeReward();
       if (gen != interGen_) return;
@@ -303,8 +303,8 @@ void AdNetworkAdmob::RequestInterstitial() {
     });
   };
   s->Load(FullScreenKind::Interstitial, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != interGen_) {
                 if (ad) ad->Destroy();
                 return;
@@ -350,14 +350,14 @@ void AdNetworkAdmob::RequestRewarded() {
   const unsigned gen = ++rewardGen_;
   const AdImpressionData imp = rewardedImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onImpression = [this] {
-    Post([] { AnalyticsManager::ReportPlacementEvent("Admob", AdFormat::Rewarded); });
+  ev.onImpression = [r = self_, this] {
+    PostTo(r, [] { AnalyticsManager::ReportPlacementEvent("Admob", AdFormat::Rewarded); });
   };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       AdsLog("Rewarded closed");
       if (gen != rewardGen_) return;
       rewardIndex = 0;
@@ -365,8 +365,8 @@ void AdNetworkAdmob::RequestRewarded() {
     });
   };
   s->Load(FullScreenKind::Rewarded, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != rewardGen_) {
                 if (ad) ad->Destroy();
                 return;
@@ -396,8 +396,8 @@ bool AdNetworkAdmob::HasRewarded(bool doRequest) {
 
 void AdNetworkAdmob::ShowRewardedAd() {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
-  rewardedAd->Show([this](const AdReward&) {
-    Post([this] {
+  rewardedAd->Show([r = self_, this](const AdReward&) {
+    PostTo(r, [this] {
       AdsLog("User earned reward");
       if (AdsManager* m = AdsManager::Instance) m->InvokeReward();
     });
@@ -419,12 +419,12 @@ void AdNetworkAdmob::RequestAppOpen() {
   const unsigned gen = ++appOpenGen_;
   const AdImpressionData imp = appOpenImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onOpened = [this] { Post([this] { m_IsShowingAppOpenAd = true; }); };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
+  ev.onOpened = [r = self_, this] { PostTo(r, [this] { m_IsShowingAppOpenAd = true; }); };
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != appOpenGen_) return;
       appOpenIndex = 0;
       m_IsShowingAppOpenAd = false;
@@ -440,14 +440,14 @@ void AdNetworkAdmob::RequestAppOpen() {
       }
     });
   };
-  ev.onShowFailed = [this, gen](const AdError&) {
-    Post([this, gen] {
+  ev.onShowFailed = [r = self_, this, gen](const AdError&) {
+    PostTo(r, [this, gen] {
       if (gen == appOpenGen_) LoadNextAppOpen();
     });
   };
   s->Load(FullScreenKind::AppOpen, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != appOpenGen_) {
                 if (ad) ad->Destroy();
                 return;
