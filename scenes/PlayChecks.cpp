@@ -2,9 +2,11 @@
 //   expect things-in-reach
 // holds when every character and every item the child can drag (a body with an enabled box
 // collider under the drag controller's item parent) is still where a finger can reach it: inside
-// the camera's view (the character list may scroll its characters out of view; they count as
-// reached). Items and characters are drawn above the panel, so one lying on it is still in reach.
+// the camera's view: at least a finger's width (kFinger) of its picture shows on screen (the
+// character list may scroll its characters out of view; they count as reached). Items and
+// characters are drawn above the panel, so one lying on it is still in reach.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,6 +21,8 @@
 namespace hv {
 
 namespace {
+
+constexpr float kFinger = 0.3f;  // world units, a small fingertip at the reference size
 
 bool Draggable(const GameObject* go) {
   auto* box = go->GetComponent<BoxCollider2D>();
@@ -41,7 +45,16 @@ void ThingsInReach(ScriptContext& ctx, const Args& a) {
     if (!go->activeInHierarchy() || !trouble.empty()) return;
     if (list && go->transform()->IsChildOf(list)) return;  // reached by scrolling the list
     Vector3 p = go->transform()->position();
-    if (std::fabs(p.x - c.x) > halfW || std::fabs(p.y - c.y) > halfH)
+    // Half the picture's extent in world units (its rectangle, or nothing for a plain transform).
+    Vector2 half;
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+      Vector3 s = go->transform()->lossyScale();
+      half = {std::fabs(rt->sizeDelta.x * s.x) * 0.5f, std::fabs(rt->sizeDelta.y * s.y) * 0.5f};
+    }
+    float showX = std::min(p.x + half.x, c.x + halfW) - std::max(p.x - half.x, c.x - halfW);
+    float showY = std::min(p.y + half.y, c.y + halfH) - std::max(p.y - half.y, c.y - halfH);
+    if (showX < std::min(kFinger, 2 * half.x) || showY < std::min(kFinger, 2 * half.y) ||
+        std::isnan(p.x) || std::isnan(p.y))
       trouble = "'" + go->Path() + "' out of view at (" + std::to_string(p.x) + ", " +
                 std::to_string(p.y) + ")";
   };

@@ -1,7 +1,7 @@
 #pragma once
-// Advert requests made by the play scenes. The ads manager may not exist (it is created by the
-// splash once the services are up) and may not offer every format yet; a request it cannot take
-// is skipped, as every caller of a singleton skips while its instance does not exist.
+// Advert requests made by the play scenes. The ads manager is created by the splash and lives
+// on; while it does not exist (scenes loaded on their own, tests) the requests are skipped, as
+// every caller of a singleton skips while its instance does not exist.
 
 #include <string>
 
@@ -9,22 +9,16 @@
 
 namespace hv::scene_ads {
 
-template <class Ads = AdsManager>
-void ShowInterstitial(const std::string& placement) {
-  Ads* ads = Ads::Instance;
-  if (!ads) return;
-  if constexpr (requires(Ads & a) { a.ShowInterstitial(placement); })
-    ads->ShowInterstitial(placement);
+inline void ShowInterstitial(const std::string& placement) {
+  if (AdsManager* ads = AdsManager::Instance) ads->ShowInterstitial(placement);
 }
 
-template <class Ads = AdsManager>
-void ShowBanner() {
-  if (Ads* ads = Ads::Instance) ads->ShowBanner();
+inline void ShowBanner() {
+  if (AdsManager* ads = AdsManager::Instance) ads->ShowBanner();
 }
 
-template <class Ads = AdsManager>
-void HideBanner() {
-  if (Ads* ads = Ads::Instance) ads->HideBanner();
+inline void HideBanner() {
+  if (AdsManager* ads = AdsManager::Instance) ads->HideBanner();
 }
 
 }  // namespace hv::scene_ads

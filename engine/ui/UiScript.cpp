@@ -135,7 +135,8 @@ T* Need(GameObject* go, const char* kind) {
 
   RegisterExpectation("interactable", [](ScriptContext& ctx, GameObject* go, const Args& a) {
     NeedArgs("expect PATH interactable", a, 1, 1, "BOOL");
-    bool got = Need<Selectable>(go, "a button or slider")->interactable;
+    // Takes input: interactable, enabled and on an active object.
+    bool got = Need<Selectable>(go, "a button or slider")->IsInteractable();
     ctx.Expect(ParseBool(a[0]) == got, "interactable " + a[0], got ? "true" : "false");
   });
   return true;

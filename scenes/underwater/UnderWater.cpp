@@ -131,6 +131,17 @@ void Fish::Start() {
 }
 
 void Fish::OnMouseDown() {
+  TakeOffHook();
+}
+
+void Fish::Update() {
+  // The touch that picks the fish up may land on something lying over it (a heart, a star), so
+  // the hook lets go of the fish as soon as the player holds it, whichever way it was taken.
+  if (DragAndDropTarvo* drag = DragAndDropTarvo::Instance(); drag && drag->Holds(gameObject()))
+    TakeOffHook();
+}
+
+void Fish::TakeOffHook() {
   FishingRodController* rod = tempScript.get();
   auto* image = GetComponent<Image>();
   if (!rod || !image || rod->fish.get() != image) return;
@@ -145,10 +156,7 @@ void Fish::OnMouseDown() {
   SetBoxEnabled(copy, false);
   if (auto* copyImage = copy->GetComponent<Image>()) copyImage->Hide();
   // It hangs from the line, not from gravity.
-  if (auto* body = copy->GetComponent<Rigidbody2D>()) {
-    body->Halt();
-    body->simulated = false;
-  }
+  if (auto* body = copy->GetComponent<Rigidbody2D>()) body->Halt();
 }
 
 void Fish::OnTriggerEnter2D(Collider2D* other) {

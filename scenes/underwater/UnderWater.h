@@ -51,10 +51,12 @@ class Fish : public Component {
   Ref<FishingRodController> tempScript;
 
   void Start() override;
+  void Update() override;
   void OnMouseDown() override;
   void OnTriggerEnter2D(Collider2D* other) override;
 
  private:
+  void TakeOffHook();
   // Where this fish hangs when it is on the hook, for the copy that takes its place there.
   Ref<Transform> hook_;
   Vector3 hookPosition_;

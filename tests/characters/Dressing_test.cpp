@@ -137,6 +137,28 @@ TEST_F(DressingTest, AFrockFoldsShirtAndTrousersIntoALinkedPairThatOneHalfUndoes
             "characters/woman/outfits/teal_frock/frock_folded");
 }
 
+TEST_F(DressingTest, AFrockOverAFrockLeavesTheOldOneFolded) {
+  CobbleCharacters* mum = MumOut();
+  ASSERT_TRUE(mum->frog->shown());
+  std::string shirt = SpriteName(mum->shirt.get());
+  std::set<GameObject*> before = ClothesNow();
+  DressUp(Item("WomanFrockTeal"), mum->gameObject());
+  EXPECT_TRUE(mum->frog->shown());
+  EXPECT_FALSE(mum->shirt->shown());
+  EXPECT_EQ(mum->normalFrog->name, "characters/woman/outfits/teal_frock/frock");
+  EXPECT_EQ(mum->myFoldingFrog->name, "characters/woman/outfits/teal_frock/frock_folded");
+  // Shirt and trousers under the frock are untouched.
+  EXPECT_EQ(SpriteName(mum->shirt.get()), shirt);
+  std::vector<GameObject*> fresh = NewClothes(before);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0]->tag, "Frog");
+  PlayerDress* folded = fresh[0]->GetComponent<PlayerDress>();
+  EXPECT_TRUE(folded->isFrog);
+  EXPECT_EQ(folded->newWearSimple->name, "characters/woman/frock");
+  EXPECT_EQ(folded->newFrogSitHolding->name, "characters/woman/frock_sitting_holding");
+  EXPECT_EQ(SpriteName(fresh[0]->GetComponent<Image>()), "characters/woman/frock_folded");
+}
+
 TEST_F(DressingTest, OutOfAFrockTheShirtAndTrousersComeBackInThePoseOfTheMoment) {
   // Mum sits down in her frock and takes the cup while in it. Whichever piece takes the
   // frock's place, the other one comes back sitting and with the holding arm.

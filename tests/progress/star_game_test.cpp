@@ -180,6 +180,19 @@ TEST_F(StarGame, StandingStarsTakeNoSecondTapWithinHalfASecond) {
   Wait(0.6);
   EXPECT_EQ(LitSlots(), 2);
   EXPECT_EQ(star_gotopos::counter, 1);
+  // The copies switch themselves off once their sparkles are gone.
+  auto copies = [&] {
+    int live = 0, all = 0;
+    world().ForEachObject([&](GameObject* go) {
+      if (go->name != "StarSparkle(Clone)") return;
+      ++all;
+      if (go->activeInHierarchy()) ++live;
+    });
+    return std::pair{live, all};
+  };
+  EXPECT_GE(copies().first, 1);
+  Wait(1.0);
+  EXPECT_EQ(copies(), (std::pair{0, 2}));
 }
 
 TEST_F(StarGame, TheSixthStarOpensTheBoxAndKeepsTheStarsOffUntilFiveSecondsAfterTheGift) {
