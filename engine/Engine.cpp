@@ -71,6 +71,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
   scenes_->waitForBackgroundLoads = options_.headless;
+  // Every scene change makes the settings durable and keeps the store's log short.
+  scenes_->OnSceneLoaded([this](const SceneRecord&) { prefs_->Save(); });
   world_->Provide<Engine>(this);
 
   std::vector<ModuleEntry> table = ModuleTable();
