@@ -138,7 +138,7 @@ void DragAndDropTarvo::KeepInView() {
     Vector3 at = child->position();
     bool outside = !view.Contains({at.x, at.y});
     if (go != held && !outside) continue;
-    Vector2 to = ClampInto({at.x, at.y}, inner);
+    Vector2 to = ClampInto({at.x, at.y}, go == held ? view : inner);
     if (to.x == at.x && to.y == at.y) continue;
     child->SetPosition({to.x, to.y, at.z});
     if (go == held) continue;
