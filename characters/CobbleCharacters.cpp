@@ -71,11 +71,7 @@ CobbleCharacters::~CobbleCharacters() = default;
 
 template <class F>
 void CobbleCharacters::Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogError(e.what());
-  }
+  CatchAndLog(f);
 }
 
 bool CobbleCharacters::Held() const {

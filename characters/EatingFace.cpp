@@ -64,11 +64,7 @@ EatingFace::~EatingFace() = default;
 
 template <class F>
 void EatingFace::Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogError(e.what());
-  }
+  CatchAndLog(f);
 }
 
 void EatingFace::Start() {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine context: one world with its modules, the scene manager and the
-// preference store. Modules (physics, tweens, UI, audio...) register a factory
-// next to their class and are created here in order.
+// preference store. The engine's modules (physics, tweens, UI, audio...) are one
+// ordered list in Engine.cpp, which is also their frame-hook order; no module
+// includes this header.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,8 @@ class Engine;
 /// Creates a module for an engine; the module registers itself with the world.
 using ModuleFactory = std::function<std::shared_ptr<void>(Engine&)>;
 
-/// Adds a module to every engine created from now on; lower order is created first.
+/// Adds a module (from outside the engine) to every engine created from now on, after the
+/// engine's own; lower order is created first.
 bool RegisterEngineModule(const char* name, int order, ModuleFactory factory);
 
 class Engine {

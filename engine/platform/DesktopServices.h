@@ -12,6 +12,7 @@
 // "not-required"). Which ad units fill comes from --ads FILE.
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -274,7 +275,15 @@ class DesktopDevicePlugin : public DevicePlugin {
 
 class DesktopServices : public WorldModule {
  public:
-  explicit DesktopServices(Engine& engine);
+  /// What the services take from the engine's options.
+  struct Settings {
+    bool headless = true;
+    std::filesystem::path dataDir;  ///< where consent and analytics files go
+    bool offline = false;
+    std::filesystem::path configFile;  ///< --config settings file, empty when none
+    std::filesystem::path adsFile;     ///< advert settings file, empty when none
+  };
+  DesktopServices(World& world, Settings settings);
   ~DesktopServices() override;
 
   static DesktopServices* Of(const World& world) { return world.Get<DesktopServices>(); }
@@ -298,7 +307,6 @@ class DesktopServices : public WorldModule {
  private:
   void UpdateOverlay();
 
-  Engine& engine_;
   World& world_;
   std::unique_ptr<ServiceWorker> worker_;
   std::unique_ptr<WebClient> web_;
