@@ -374,7 +374,8 @@ std::string DesktopToasts::current() const {
 }
 
 void DesktopDevicePlugin::logMessage(const std::string& message) {
-  Log("Device log: " + message);
+  last_ = message;
+  ++count_;
 }
 
 // ---------------------------------------------------------------- the module

@@ -268,7 +268,14 @@ class DesktopToasts : public Toasts {
 class DesktopDevicePlugin : public DevicePlugin {
  public:
   std::optional<std::string> getAdvertisingId() override { return std::nullopt; }
+  /// Kept, not logged again: the ads layer has written the line to the engine log already.
   void logMessage(const std::string& message) override;
+  const std::string& lastMessage() const { return last_; }
+  int messages() const { return count_; }
+
+ private:
+  std::string last_;
+  int count_ = 0;
 };
 
 // ---------------------------------------------------------------- the module
@@ -294,6 +301,7 @@ class DesktopServices : public WorldModule {
   DesktopRemoteConfig& remote() { return *remote_; }
   DesktopReachability& reachability() { return *reach_; }
   DesktopToasts& toasts() { return *toasts_; }
+  DesktopDevicePlugin& device() { return *device_; }
   WebClient& web() { return *web_; }
   ServiceWorker& worker() { return *worker_; }
 
