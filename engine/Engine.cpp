@@ -59,7 +59,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     if (mkdtemp(pattern.data()) != nullptr) scratchDir_ = pattern;
     dataDir_ = scratchDir_;
   }
-  Folders folders = Folders::FromDataDir(dataDir_);
+  folders_ = Folders::FromDataDir(dataDir_);
+  const Folders& folders = folders_;
 
   world_ = std::make_unique<World>();
   world_->random().Seed(options_.seed);
@@ -68,6 +69,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   input_ = std::make_unique<Input>(*world_);
   prefs_ = std::make_unique<PreferenceStore>(folders.persistentDataPath / "prefs.sqlite");
   world_->Provide<PreferenceStore>(prefs_.get());
+  world_->Provide<Folders>(&folders_);
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
   scenes_->waitForBackgroundLoads = options_.headless;
