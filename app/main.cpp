@@ -38,6 +38,7 @@ struct CommandLine {
   int frames = 600;
   bool framesGiven = false;
   bool printPeakMemory = false;
+  bool listCommands = false;
   std::string outputDir;
   int screenWidth = 1920;
   int screenHeight = 1080;
@@ -52,6 +53,7 @@ void Usage(std::ostream& out) {
          "options:\n"
          "  --headless              no window: run a script or a number of frames\n"
          "  --script FILE           run a scenario script (with --headless)\n"
+         "  --list-commands         print the scenario commands and expectations\n"
          "  --scene NAME            first scene: a build-order name, build index or .json file\n"
          "  --frames N              frames to play (headless default 600; window: then quit)\n"
          "  --frame-time S          game seconds per headless frame\n"
@@ -89,6 +91,8 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
         cl.validate = true;
       } else if (a == "--headless") {
         cl.headless = true;
+      } else if (a == "--list-commands") {
+        cl.listCommands = true;
       } else if (a == "--print-peak-memory") {
         cl.printPeakMemory = true;
       } else if (a == "--verbose") {
@@ -209,6 +213,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (cl.printPeakMemory) std::atexit(PrintPeakMemory);
+  if (cl.listCommands) {
+    hv::ListScriptEntries(std::cout);
+    for (const auto& p : hv::ScriptTableProblems()) std::cerr << "script commands: " << p << "\n";
+    return hv::ScriptTableProblems().empty() ? 0 : 2;
+  }
   hv::AddConsoleSink(cl.verbose ? hv::LogLevel::Info : hv::LogLevel::Warning);
   if (cl.validate) return Validate(cl);
   if (!cl.headless) {

@@ -39,11 +39,19 @@ GameObject* GeneratePrefab::Copy(Vector3 localPosition) {
 }
 
 void GeneratePrefab::Generate() {
+  // The item comes back as large as it was in the scene, whatever the scale of the
+  // character whose face gives it back.
+  Vector3 size = prefabToGenerate->transform()->lossyScale();
   GameObject* copy = Copy({300, 0, 0});
   copy->transform()->SetLocalScale({1, 1, 1});
   if (auto* box = copy->GetComponent<BoxCollider2D>()) box->isTrigger = false;
   if (DragAndDropTarvo* drag = DragAndDropTarvo::Instance())
     copy->transform()->SetParent(drag->ItemParent->transform(), true);
+  Transform* parent = copy->transform()->parent();
+  Vector3 outer = parent ? parent->lossyScale() : Vector3{1, 1, 1};
+  auto part = [](float whole, float of) { return of != 0 ? whole / of : whole; };
+  copy->transform()->SetLocalScale(
+      {part(size.x, outer.x), part(size.y, outer.y), part(size.z, outer.z)});
 }
 
 GameObject* GeneratePrefab::GenerateItems() {
@@ -63,11 +71,7 @@ CobbleCharacters::~CobbleCharacters() = default;
 
 template <class F>
 void CobbleCharacters::Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogError(e.what());
-  }
+  CatchAndLog(f);
 }
 
 bool CobbleCharacters::Held() const {
@@ -208,11 +212,29 @@ void CobbleCharacters::PickAbleItemsActivated(GameObject* item) {
     }
     itemPicker->sprite = oldSprite;
     itemPicker->Show();
+    // The item itself is put away, so its sound (a hair dryer's hum) plays from the hand; an
+    // item without one leaves the hand quiet.
+    HandSound(item);
     if (shirt->shown())
       shirt->sprite = holdingShirts;
     else if (frog && frog->shown())
       frog->sprite = isSitting ? sittingFrogHolding : normalFrogHolding;
   });
+}
+
+void CobbleCharacters::HandSound(GameObject* item) {
+  GameObject* hand = itemPicker->gameObject();
+  AudioSource* from = item->GetComponent<AudioSource>();
+  AudioSource* out = hand->GetComponent<AudioSource>();
+  if (!from || !from->clip) {
+    if (out) out->Stop();
+    return;
+  }
+  if (!out) out = hand->AddComponent<AudioSource>();
+  out->clip = from->clip;
+  out->loop = from->loop;
+  out->volume = from->volume;
+  out->Play();
 }
 
 void CobbleCharacters::SitDown(GameObject* chair) {

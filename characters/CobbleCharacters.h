@@ -67,6 +67,8 @@ class CobbleCharacters : public Component {
   void chkblinking();
   /// Puts an item into the hand; a full hand gives its old item back as a copy.
   void PickAbleItemsActivated(GameObject* item);
+  /// Plays a picked-up item's sound from the hand (or quiets the hand).
+  void HandSound(GameObject* item);
   /// Frees the chair this character sits on (called on every drag frame).
   void ChairColliderOn();
   /// Frees the bed or shower just left (called on every drop).

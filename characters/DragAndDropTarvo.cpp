@@ -145,7 +145,9 @@ void DragAndDropTarvo::DragOrPickUp() {
     if (IsSitOnChair) character->ChairColliderOn();
   }
   if (held->name == "ToothBursh" || held->name == "Hair Dryer") {
-    if (auto* audio = held->GetComponent<AudioSource>(); audio && !audio->isPlaying())
+    // Once in a character's hand the item is put away and its hand plays the sound.
+    if (auto* audio = held->GetComponent<AudioSource>();
+        audio && audio->isActiveAndEnabled() && !audio->isPlaying())
       audio->Play();
   }
   t->SetParent(ItemParent->transform(), true);

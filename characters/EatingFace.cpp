@@ -64,11 +64,7 @@ EatingFace::~EatingFace() = default;
 
 template <class F>
 void EatingFace::Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    LogError(e.what());
-  }
+  CatchAndLog(f);
 }
 
 void EatingFace::Start() {
@@ -89,7 +85,9 @@ bool EatingFace::CharacterInPanel() const {
 }
 
 GameObject* EatingFace::HeldObject() const {
-  return TmpDrag->draggedObject.get();
+  // The drag controller may already be gone while a scene is torn down.
+  DragAndDropTarvo* drag = TmpDrag.get();
+  return drag ? drag->draggedObject.get() : nullptr;
 }
 
 SpritePtr EatingFace::ItemSprite(GameObject* item) {
@@ -120,7 +118,7 @@ void EatingFace::OnTriggerEnter2D(Collider2D* other) {
       if (CharacterInPanel()) return;
       Transform* character = transform()->parent();
       if (character && HeldObject() == character->gameObject()) return;
-      TmpDrag->draggedObject = nullptr;
+      if (DragAndDropTarvo* drag = TmpDrag.get()) drag->draggedObject = nullptr;
       if (item->CompareTag("Glasses"))
         GlassesActivate(item);
       else if (item->CompareTag("Hats"))

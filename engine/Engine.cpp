@@ -5,18 +5,58 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DesktopServices.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/ThreadDispatcher.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UiInput.h"
 
 namespace hv {
 
 namespace {
 
+template <class T>
+std::shared_ptr<void> Make(Engine& e) {
+  return std::make_shared<T>(e.world());
+}
+
+// The engine's modules. Each hooks itself into the world's frame when it is made, so this list is
+// also the order in which their hooks run within each phase (BeginFrame, FixedStep, AfterUpdate,
+// AfterSequences, AfterLateUpdate, Render): the main-thread queue, the platform services, then
+// physics (its step and contacts), pointer events on colliders, tweens, UI clicks, animation,
+// audio.
+struct EngineModule {
+  const char* name;
+  std::shared_ptr<void> (*make)(Engine&);
+};
+const EngineModule kModules[] = {
+    {"dispatch", [](Engine& e) -> std::shared_ptr<void> { return MakeDispatchModule(e.world()); }},
+    {"services",
+     [](Engine& e) -> std::shared_ptr<void> {
+       const Engine::Options& o = e.options();
+       return std::make_shared<DesktopServices>(
+           e.world(), DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile,
+                                                o.adsFile, o.seed});
+     }},
+    {"physics", &Make<PhysicsWorld>},
+    {"pointer-events", &Make<PointerEvents>},
+    {"tween", &Make<TweenManager>},
+    {"ui", &Make<UiInput>},
+    {"anim", &Make<AnimationModule>},
+    {"audio", &Make<AudioModule>},
+};
+
+// Modules registered from outside the engine (game code), after the engine's own.
 struct ModuleEntry {
   std::string name;
   int order;
@@ -59,8 +99,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     if (mkdtemp(pattern.data()) != nullptr) scratchDir_ = pattern;
     dataDir_ = scratchDir_;
   }
-  folders_ = Folders::FromDataDir(dataDir_);
-  const Folders& folders = folders_;
+  folders_ = std::make_unique<Folders>(Folders::FromDataDir(dataDir_));
+  const Folders& folders = *folders_;
 
   world_ = std::make_unique<World>();
   world_->random().Seed(options_.seed);
@@ -69,12 +109,15 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   input_ = std::make_unique<Input>(*world_);
   prefs_ = std::make_unique<PreferenceStore>(folders.persistentDataPath / "prefs.sqlite");
   world_->Provide<PreferenceStore>(prefs_.get());
-  world_->Provide<Folders>(&folders_);
+  world_->Provide<Folders>(folders_.get());
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
   scenes_->waitForBackgroundLoads = options_.headless;
+  // Every scene change makes the settings durable and keeps the store's log short.
+  scenes_->OnSceneLoaded([this](const SceneRecord&) { prefs_->Save(); });
   world_->Provide<Engine>(this);
 
+  for (const EngineModule& m : kModules) namedModules_.emplace_back(m.name, m.make(*this));
   std::vector<ModuleEntry> table = ModuleTable();
   std::stable_sort(table.begin(), table.end(),
                    [](const ModuleEntry& a, const ModuleEntry& b) { return a.order < b.order; });

@@ -1,7 +1,8 @@
 #pragma once
 // The engine context: one world with its modules, the scene manager and the
-// preference store. Modules (physics, tweens, UI, audio...) register a factory
-// next to their class and are created here in order.
+// preference store. The engine's modules (physics, tweens, UI, audio...) are one
+// ordered list in Engine.cpp, which is also their frame-hook order; no module
+// includes this header.
 
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +12,10 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/platform/Folders.h"
 
 namespace hv {
 
+struct Folders;
 class SceneManager;
 class PreferenceStore;
 class Input;
@@ -24,7 +25,8 @@ class Engine;
 /// Creates a module for an engine; the module registers itself with the world.
 using ModuleFactory = std::function<std::shared_ptr<void>(Engine&)>;
 
-/// Adds a module to every engine created from now on; lower order is created first.
+/// Adds a module (from outside the engine) to every engine created from now on, after the
+/// engine's own; lower order is created first.
 bool RegisterEngineModule(const char* name, int order, ModuleFactory factory);
 
 class Engine {
@@ -55,7 +57,7 @@ class Engine {
   /// Folders the game writes to (below the data folder).
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// The persistent-data, temporary-cache and application-data folders (also World::Get<Folders>).
-  const Folders& folders() const { return folders_; }
+  const Folders& folders() const { return *folders_; }
   /// A registered module by name (nullptr when it is not linked in).
   std::shared_ptr<void> module(const std::string& name) const;
 
@@ -75,7 +77,7 @@ class Engine {
   Options options_;
   std::filesystem::path scratchDir_;
   std::filesystem::path dataDir_;
-  Folders folders_;
+  std::unique_ptr<Folders> folders_;
   std::vector<std::pair<std::string, std::shared_ptr<void>>> namedModules_;
   std::unique_ptr<World> world_;
   std::unique_ptr<ScreenService> screen_;

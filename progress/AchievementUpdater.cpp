@@ -86,7 +86,9 @@ void AchievementUpdater::CallToUpdateNotification(const std::string& name, float
   panel.gameObject()->SetActive(true);
   panel.descriptionText->text = name;
   panel.alreadyPoints->text = FormatProgress(preValue);
-  panel.addingPoints->text = "+" + FormatProgress(progress);
+  // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) on "+" + string.
+  panel.addingPoints->text = "+";
+  panel.addingPoints->text += FormatProgress(progress);
 }
 
 HV_REGISTER_COMPONENT(AchievementUpdater) {

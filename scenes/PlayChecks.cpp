@@ -54,9 +54,12 @@ void ThingsInReach(ScriptContext& ctx, const Args& a) {
     float showX = std::min(p.x + half.x, c.x + halfW) - std::max(p.x - half.x, c.x - halfW);
     float showY = std::min(p.y + half.y, c.y + halfH) - std::max(p.y - half.y, c.y - halfH);
     if (showX < std::min(kFinger, 2 * half.x) || showY < std::min(kFinger, 2 * half.y) ||
-        std::isnan(p.x) || std::isnan(p.y))
-      trouble = "'" + go->Path() + "' out of view at (" + std::to_string(p.x) + ", " +
-                std::to_string(p.y) + ")";
+        std::isnan(p.x) || std::isnan(p.y)) {
+      // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+      trouble = "'";
+      trouble += go->Path();
+      trouble += "' out of view at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+    }
   };
   w.ForEachObject([&](GameObject* go) {
     bool character =

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitizers also runs the tests in
-# the AddressSanitizer + UndefinedBehaviorSanitizer build and the threaded tests
-# under ThreadSanitizer.
+# the AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
+# under ThreadSanitizer, the Release build, and every test in the Clang build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,4 +13,9 @@ if [ "${1:-}" = "--sanitizers" ]; then
   # Only the threaded tests run under ThreadSanitizer, so only they are built there.
   scripts/build.sh tsan hv_thread_tests
   ctest --preset tsan -j "$(nproc)"
+  # A packager's Release build (-O3 finds warnings the other builds do not).
+  scripts/build.sh release
+  # Android's and the browser's compilers are Clang: it must build warning-free and pass too.
+  scripts/build.sh clang
+  ctest --preset clang -j "$(nproc)"
 fi

@@ -9,7 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 
@@ -21,8 +21,9 @@ Animator* RequireAnimator(GameObject* go) {
   return a;
 }
 
-[[maybe_unused]] const bool kPlaying =
-    RegisterExpectation("playing", [](ScriptContext&, GameObject* go, const Args& a) {
+[[maybe_unused]] const bool kPlaying = RegisterExpectation(
+    "playing", {"expect PATH playing BOOL [TYPE]", 1, -1},
+    [](ScriptContext&, GameObject* go, const Args& a) {
       if (a.size() != 1 && a.size() != 2)
         throw ScriptError("usage: expect PATH playing BOOL [TYPE]");
       bool want = ParseBool(a[0]);
@@ -53,23 +54,24 @@ Animator* RequireAnimator(GameObject* go) {
                             got ? "true" : "false");
     });
 
-[[maybe_unused]] const bool kParam =
-    RegisterExpectation("param", [](ScriptContext&, GameObject* go, const Args& a) {
+[[maybe_unused]] const bool kParam = RegisterExpectation(
+    "param", {"expect PATH param NAME N", 2, -1},
+    [](ScriptContext&, GameObject* go, const Args& a) {
       if (a.size() != 2) throw ScriptError("usage: expect PATH param NAME N");
       int want = ParseInt(a[1]);
       int got = RequireAnimator(go)->GetInteger(a[0]);
       ScriptContext::Expect(got == want, a[0] + " = " + std::to_string(want), got);
     });
 
-[[maybe_unused]] const bool kState =
-    RegisterExpectation("state", [](ScriptContext&, GameObject* go, const Args& a) {
+[[maybe_unused]] const bool kState = RegisterExpectation(
+    "state", {"expect PATH state NAME", 1, -1}, [](ScriptContext&, GameObject* go, const Args& a) {
       if (a.size() != 1) throw ScriptError("usage: expect PATH state NAME");
       std::string got = RequireAnimator(go)->currentState();
       ScriptContext::Expect(got == a[0], "state " + a[0], got.empty() ? "(none)" : got);
     });
 
-[[maybe_unused]] const bool kSetParam =
-    RegisterScriptCommand("setparam", [](ScriptContext& ctx, const Args& a) {
+[[maybe_unused]] const bool kSetParam = RegisterScriptCommand(
+    "setparam", {"setparam PATH NAME N", 3, -1}, [](ScriptContext& ctx, const Args& a) {
       if (a.size() != 3) throw ScriptError("usage: setparam PATH NAME N");
       GameObject* go = ctx.Object(a[0]);
       auto* animator = go->GetComponent<Animator>();

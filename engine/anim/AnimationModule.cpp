@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 
 namespace hv {
-
-namespace {
-[[maybe_unused]] const bool kRegistered = RegisterEngineModule(
-    "anim", 40, [](Engine& e) { return std::make_shared<AnimationModule>(e.world()); });
-}  // namespace
 
 AnimationModule::AnimationModule(World& world) : world_(world) {
   world_.AddModule(this);

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 
 namespace hv {
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterEngineModule(
-    "audio", 50, [](Engine& e) { return std::make_shared<AudioModule>(e.world()); });
-
 // The log keeps at most this many entries; the oldest half goes when it is full.
 constexpr size_t kMaxLog = 4096;
 }  // namespace

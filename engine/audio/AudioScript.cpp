@@ -4,7 +4,7 @@
 // Both consume the sounds started so far, so each checks a fresh stretch of play.
 
 #include "engine/audio/AudioModule.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 
@@ -23,8 +23,8 @@ AudioModule& RequireModule(ScriptContext& ctx) {
   return *m;
 }
 
-[[maybe_unused]] const bool kSound =
-    RegisterGlobalExpectation("sound", [](ScriptContext& ctx, const Args& a) {
+[[maybe_unused]] const bool kSound = RegisterGlobalExpectation(
+    "sound", {"expect sound CLIP", 1, -1}, [](ScriptContext& ctx, const Args& a) {
       if (a.size() != 1) throw ScriptError("usage: expect sound CLIP");
       auto sounds = RequireModule(ctx).TakeNewSounds();
       bool found = false;
@@ -32,8 +32,8 @@ AudioModule& RequireModule(ScriptContext& ctx) {
       ScriptContext::Expect(found, "sound " + a[0], Describe(sounds));
     });
 
-[[maybe_unused]] const bool kNoSound =
-    RegisterGlobalExpectation("no-sound", [](ScriptContext& ctx, const Args& a) {
+[[maybe_unused]] const bool kNoSound = RegisterGlobalExpectation(
+    "no-sound", {"expect no-sound", 0, -1}, [](ScriptContext& ctx, const Args& a) {
       if (!a.empty()) throw ScriptError("usage: expect no-sound");
       auto sounds = RequireModule(ctx).TakeNewSounds();
       ScriptContext::Expect(sounds.empty(), "no sound", Describe(sounds));

@@ -176,13 +176,45 @@ bool Assets::HasClip(const std::string& name) {
 void Assets::AddSprite(Sprite sprite) {
   std::lock_guard lock(mutex_);
   std::string name = sprite.name;
+  registered_.insert("sprite:" + name);
   sprites_[name] = std::make_shared<Sprite>(std::move(sprite));
 }
 
 void Assets::AddClip(AudioClip clip) {
   std::lock_guard lock(mutex_);
   std::string name = clip.name;
+  registered_.insert("clip:" + name);
   clips_[name] = std::make_shared<AudioClip>(std::move(clip));
+}
+
+size_t Assets::ReleaseUnused() {
+  std::lock_guard lock(mutex_);
+  size_t released = 0;
+  auto sweep = [&](auto& table, const char* kind) {
+    for (auto it = table.begin(); it != table.end();) {
+      // use_count 1: only the catalogue holds it.
+      if (it->second.use_count() == 1 && !registered_.count(kind + it->first)) {
+        it = table.erase(it);
+        ++released;
+      } else {
+        ++it;
+      }
+    }
+  };
+  sweep(sprites_, "sprite:");
+  sweep(clips_, "clip:");
+  if (released > 0) ++releases_;
+  return released;
+}
+
+bool Assets::SpriteLoaded(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return sprites_.count(name) > 0;
+}
+
+bool Assets::ClipLoaded(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return clips_.count(name) > 0;
 }
 
 fs::path Assets::PrefabFile(const std::string& name) const {

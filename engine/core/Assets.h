@@ -2,11 +2,13 @@
 // Asset catalogue: sprites, audio clips and other named assets built from
 // assets/ into the build tree. A sprite's name is its art path without extension.
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,16 @@ class Assets {
   /// Registers an in-memory sprite or clip (tests, generated assets).
   void AddSprite(Sprite sprite);
   void AddClip(AudioClip clip);
+  /// Forgets every picture and sound read from a file that nothing holds any more (no loaded
+  /// scene, prefab or surviving object refers to it); it is read again when asked for.
+  /// Registered in-memory assets stay. Returns how many were forgotten.
+  size_t ReleaseUnused();
+  /// How many times ReleaseUnused forgot something: backends that keep their own copies
+  /// (textures, decoded sounds) drop the copies of what is no longer loaded when it changes.
+  uint64_t releases() const { return releases_.load(); }
+  /// True while the sprite / clip is held in the catalogue.
+  bool SpriteLoaded(const std::string& name);
+  bool ClipLoaded(const std::string& name);
   /// Path of a prefab file, empty when missing.
   std::filesystem::path PrefabFile(const std::string& name) const;
   /// Decodes a picture file at run time (a downloaded icon) into a new sprite of that name;
@@ -76,6 +88,8 @@ class Assets {
   std::map<std::string, AudioClipPtr> clips_;
   std::map<std::string, bool> spriteNames_;
   std::map<std::string, bool> clipNames_;
+  std::set<std::string> registered_;  // in-memory assets, which cannot be read again
+  std::atomic<uint64_t> releases_{0};
   std::function<bool(const std::filesystem::path&, Sprite&)> decoder_;
 };
 

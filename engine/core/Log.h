@@ -2,6 +2,7 @@
 // Engine log: levelled lines delivered to sinks. Thread-safe, since SDK
 // callbacks may log from their own threads.
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -44,6 +45,22 @@ class Logger {
 void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
+
+/// Runs fn; an exception it throws is logged (its message, at level) and goes no further. The one
+/// catch-and-log for game code whose handlers swallow and report their faults; returns false when
+/// fn threw.
+template <class Fn>
+bool CatchAndLog(Fn&& fn, LogLevel level = LogLevel::Error) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    Logger::Get().Write(level, e.what());
+  } catch (...) {
+    Logger::Get().Write(level, "unknown error");
+  }
+  return false;
+}
 
 /// Collects log lines while it lives (tests and the scenario runner).
 class LogCapture {

@@ -113,7 +113,8 @@ Component* Registry::FindOn(const GameObject* go, std::string_view typeName) con
     if (info && info->isInstance(c.get())) return c.get();
     if (!info) {
       // Unregistered engine types (Transform) answer to their C++ name.
-      if (detail::TypeNameOf(typeid(*c)) == typeName) return c.get();
+      const Component& component = *c;  // typeid of a plain reference: no evaluated call inside
+      if (detail::TypeNameOf(typeid(component)) == typeName) return c.get();
     }
   }
   return nullptr;
@@ -260,7 +261,10 @@ MemberRef Resolve(const GameObject* go, std::string_view typeAndMember) {
   m.component = go ? Registry::Get().FindOn(go, typeName) : nullptr;
   if (!m.component) {
     m.status = MemberRef::Status::NoComponent;
-    m.error = "'" + (go ? go->Path() : std::string("(none)")) + "' has no " + typeName;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+    m.error = "'";
+    m.error += go ? go->Path() : std::string("(none)");
+    m.error += "' has no " + typeName;
     return m;
   }
   m.status = MemberRef::Status::Found;

@@ -12,7 +12,7 @@
 #include "engine/input/PointerDriver.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/render/Camera.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 
 namespace hv {
 
@@ -27,7 +27,7 @@ void NeedArgs(const char* command, const Args& a, size_t least, size_t most, con
 template <class Fn>
 void Drive(ScriptContext& ctx, Fn fn) {
   PointerDriver driver(
-      ctx.world(), ctx.engine().input(), [&ctx](int n) { ctx.Frames(n); }, ctx.FrameTime());
+      ctx.world(), *ctx.world().Get<Input>(), [&ctx](int n) { ctx.Frames(n); }, ctx.FrameTime());
   try {
     fn(driver);
   } catch (const PointerDriverError& e) {
@@ -96,68 +96,74 @@ void Monkey(ScriptContext& ctx, const Args& a) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterScriptCommand("monkey", Monkey);
-  RegisterScriptCommand("press", [](ScriptContext& ctx, const Args& a) {
+  RegisterScriptCommand("monkey", {"monkey SECONDS [avoid PATH...]", 1, -1}, Monkey);
+  RegisterScriptCommand("press", {"press X Y", 2, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("press", a, 2, 2, "X Y");
     Vector2 p = PointAt(a, 0);
     Drive(ctx, [&](PointerDriver& d) { d.Press(p); });
   });
-  RegisterScriptCommand("move", [](ScriptContext& ctx, const Args& a) {
-    NeedArgs("move", a, 2, 3, "X Y [SECONDS]");
-    Vector2 p = PointAt(a, 0);
-    double s = SecondsAt(a, 2);
-    Drive(ctx, [&](PointerDriver& d) { d.MoveTo(p, s); });
-  });
-  RegisterScriptCommand("release", [](ScriptContext& ctx, const Args& a) {
+  RegisterScriptCommand("move", {"move X Y [SECONDS]", 2, -1},
+                        [](ScriptContext& ctx, const Args& a) {
+                          NeedArgs("move", a, 2, 3, "X Y [SECONDS]");
+                          Vector2 p = PointAt(a, 0);
+                          double s = SecondsAt(a, 2);
+                          Drive(ctx, [&](PointerDriver& d) { d.MoveTo(p, s); });
+                        });
+  RegisterScriptCommand("release", {"release", 0, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("release", a, 0, 0, "no arguments");
     Drive(ctx, [&](PointerDriver& d) { d.Release(); });
   });
-  RegisterScriptCommand("press@", [](ScriptContext& ctx, const Args& a) {
+  RegisterScriptCommand("press@", {"press@ PATH", 1, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("press@", a, 1, 1, "PATH");
     GameObject* go = ctx.Object(a[0]);
     Drive(ctx, [&](PointerDriver& d) { d.Press(PointerDriver::CentreOf(go)); });
   });
-  RegisterScriptCommand("move@", [](ScriptContext& ctx, const Args& a) {
-    NeedArgs("move@", a, 1, 2, "PATH [SECONDS]");
-    GameObject* go = ctx.Object(a[0]);
-    double s = SecondsAt(a, 1);
-    Drive(ctx, [&](PointerDriver& d) { d.MoveTo(PointerDriver::CentreOf(go), s); });
-  });
-  RegisterScriptCommand("tap", [](ScriptContext& ctx, const Args& a) {
+  RegisterScriptCommand(
+      "move@", {"move@ PATH [SECONDS]", 1, -1}, [](ScriptContext& ctx, const Args& a) {
+        NeedArgs("move@", a, 1, 2, "PATH [SECONDS]");
+        GameObject* go = ctx.Object(a[0]);
+        double s = SecondsAt(a, 1);
+        Drive(ctx, [&](PointerDriver& d) { d.MoveTo(PointerDriver::CentreOf(go), s); });
+      });
+  RegisterScriptCommand("tap", {"tap PATH", 1, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("tap", a, 1, 1, "PATH");
     GameObject* go = ctx.Object(a[0]);
     Drive(ctx, [&](PointerDriver& d) { d.Tap(PointerDriver::CentreOf(go)); });
   });
-  RegisterScriptCommand("instant-taps", [](ScriptContext& ctx, const Args& a) {
-    NeedArgs("instant-taps", a, 2, 2, "PATH N");
-    GameObject* go = ctx.Object(a[0]);
-    int n = ParseInt(a[1]);
-    if (n < 1 || n > 32) throw ScriptError("instant-taps: N must be 1..32, got " + a[1]);
-    Drive(ctx, [&](PointerDriver& d) { d.InstantTaps(PointerDriver::CentreOf(go), n); });
-  });
-  RegisterScriptCommand("drag", [](ScriptContext& ctx, const Args& a) {
-    NeedArgs("drag", a, 3, 4, "PATH X Y [SECONDS]");
-    GameObject* go = ctx.Object(a[0]);
-    Vector2 to = PointAt(a, 1);
-    double s = SecondsAt(a, 3);
-    Drive(ctx, [&](PointerDriver& d) { d.Drag(PointerDriver::CentreOf(go), to, s); });
-  });
+  RegisterScriptCommand(
+      "instant-taps", {"instant-taps PATH N", 2, -1}, [](ScriptContext& ctx, const Args& a) {
+        NeedArgs("instant-taps", a, 2, 2, "PATH N");
+        GameObject* go = ctx.Object(a[0]);
+        int n = ParseInt(a[1]);
+        if (n < 1 || n > 32) throw ScriptError("instant-taps: N must be 1..32, got " + a[1]);
+        Drive(ctx, [&](PointerDriver& d) { d.InstantTaps(PointerDriver::CentreOf(go), n); });
+      });
+  RegisterScriptCommand(
+      "drag", {"drag PATH X Y [SECONDS]", 3, -1}, [](ScriptContext& ctx, const Args& a) {
+        NeedArgs("drag", a, 3, 4, "PATH X Y [SECONDS]");
+        GameObject* go = ctx.Object(a[0]);
+        Vector2 to = PointAt(a, 1);
+        double s = SecondsAt(a, 3);
+        Drive(ctx, [&](PointerDriver& d) { d.Drag(PointerDriver::CentreOf(go), to, s); });
+      });
   // The device's back key (Escape on desktop): one press and release, seen by the next frame.
-  RegisterScriptCommand("key", [](ScriptContext& ctx, const Args& a) {
+  RegisterScriptCommand("key", {"key escape", 1, -1}, [](ScriptContext& ctx, const Args& a) {
     if (a.size() != 1 || a[0] != "escape") throw ScriptError("usage: key escape");
-    ctx.engine().input().FeedKey(KeyCode::Escape);
+    ctx.world().Get<Input>()->FeedKey(KeyCode::Escape);
     ctx.Frames(1);
   });
-  RegisterExpectation("pressed", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    if (a.size() != 1) throw ScriptError("expect pressed: expected true or false");
-    bool want = ParseBool(a[0]);
-    PointerEvents* events = PointerEvents::Of(ctx.world());
-    GameObject* holder = events ? events->pressedObject() : nullptr;
-    bool got = holder == go;
-    ctx.Expect(
-        want == got, "pressed " + a[0],
-        holder ? "the press on '" + holder->Path() + "'" : std::string("no press on an object"));
-  });
+  RegisterExpectation("pressed", {"expect PATH pressed BOOL", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        if (a.size() != 1)
+                          throw ScriptError("expect pressed: expected true or false");
+                        bool want = ParseBool(a[0]);
+                        PointerEvents* events = PointerEvents::Of(ctx.world());
+                        GameObject* holder = events ? events->pressedObject() : nullptr;
+                        bool got = holder == go;
+                        ctx.Expect(want == got, "pressed " + a[0],
+                                   holder ? "the press on '" + holder->Path() + "'"
+                                          : std::string("no press on an object"));
+                      });
   return true;
 }();
 

@@ -1,6 +1,5 @@
 #include "engine/input/PointerEvents.h"
 
-#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -51,10 +50,5 @@ void PointerEvents::AfterUpdate() {
     pressed_ = nullptr;  // the pointer went away without a release we saw
   }
 }
-
-namespace {
-[[maybe_unused]] const bool kPointerModule = RegisterEngineModule(
-    "pointer-events", 20, [](Engine& e) { return std::make_shared<PointerEvents>(e.world()); });
-}  // namespace
 
 }  // namespace hv

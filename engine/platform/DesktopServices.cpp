@@ -6,7 +6,6 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GrownUpCheck.h"
@@ -416,7 +415,8 @@ void DesktopShare::OpenFolder() {
 }
 
 void DesktopDevicePlugin::logMessage(const std::string& message) {
-  Log("Device log: " + message);
+  last_ = message;
+  ++count_;
 }
 
 // ---------------------------------------------------------------- the module
@@ -440,13 +440,12 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const char* what)
 
 }  // namespace
 
-DesktopServices::DesktopServices(Engine& engine) : engine_(engine), world_(engine.world()) {
-  const auto& opt = engine.options();
+DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   worker_ = std::make_unique<ServiceWorker>("services", opt.headless);
   web_ = std::make_unique<WebClient>(2);
   ads_ = std::make_unique<DesktopAds>(*worker_, 1920);
-  consent_ = std::make_unique<DesktopConsent>(*worker_, engine.dataDir() / "consent.json");
-  analytics_ = std::make_unique<DesktopAnalytics>(*worker_, engine.dataDir() / "analytics.jsonl");
+  consent_ = std::make_unique<DesktopConsent>(*worker_, opt.dataDir / "consent.json");
+  analytics_ = std::make_unique<DesktopAnalytics>(*worker_, opt.dataDir / "analytics.jsonl");
   remote_ = std::make_unique<DesktopRemoteConfig>(*worker_, *web_);
   reach_ = std::make_unique<DesktopReachability>(*web_, opt.offline);
   toasts_ = std::make_unique<DesktopToasts>(world_);
@@ -525,8 +524,5 @@ bool DesktopServices::Settle(double timeout) {
   }
   return false;
 }
-
-[[maybe_unused]] const bool kDesktopServicesRegistered = RegisterEngineModule(
-    "services", 6, [](Engine& engine) { return std::make_shared<DesktopServices>(engine); });
 
 }  // namespace hv

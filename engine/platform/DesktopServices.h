@@ -12,6 +12,7 @@
 // "not-required"). Which ad units fill comes from --ads FILE.
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -286,14 +287,30 @@ class DesktopShare : public ShareSheet {
 class DesktopDevicePlugin : public DevicePlugin {
  public:
   std::optional<std::string> getAdvertisingId() override { return std::nullopt; }
+  /// Kept, not logged again: the ads layer has written the line to the engine log already.
   void logMessage(const std::string& message) override;
+  const std::string& lastMessage() const { return last_; }
+  int messages() const { return count_; }
+
+ private:
+  std::string last_;
+  int count_ = 0;
 };
 
 // ---------------------------------------------------------------- the module
 
 class DesktopServices : public WorldModule {
  public:
-  explicit DesktopServices(Engine& engine);
+  /// What the services take from the engine's options.
+  struct Settings {
+    bool headless = true;
+    std::filesystem::path dataDir;  ///< where consent and analytics files go
+    bool offline = false;
+    std::filesystem::path configFile;  ///< --config settings file, empty when none
+    std::filesystem::path adsFile;     ///< advert settings file, empty when none
+    uint64_t seed = 1;                 ///< the run's seed (the grown-up check's numbers)
+  };
+  DesktopServices(World& world, Settings settings);
   ~DesktopServices() override;
 
   static DesktopServices* Of(const World& world) { return world.Get<DesktopServices>(); }
@@ -305,6 +322,7 @@ class DesktopServices : public WorldModule {
   DesktopReachability& reachability() { return *reach_; }
   DesktopToasts& toasts() { return *toasts_; }
   DesktopShare& share() { return *share_; }
+  DesktopDevicePlugin& device() { return *device_; }
   WebClient& web() { return *web_; }
   ServiceWorker& worker() { return *worker_; }
 
@@ -318,7 +336,6 @@ class DesktopServices : public WorldModule {
  private:
   void UpdateOverlay();
 
-  Engine& engine_;
   World& world_;
   std::unique_ptr<ServiceWorker> worker_;
   std::unique_ptr<WebClient> web_;

@@ -86,9 +86,43 @@ std::optional<Problem> QueryText(sqlite3* db, const char* sql, std::string& resu
 // Reads the whole file once, so that damage anywhere is found at start-up and
 // not halfway through play.
 std::optional<Problem> CheckIntegrity(sqlite3* db) {
-  std::string result;
-  if (auto p = QueryText(db, "PRAGMA quick_check", result)) return p;
-  if (result != "ok") return Problem{true, "integrity check: " + result};
+  Statement s(db, "PRAGMA quick_check");
+  if (s.PrepareResult() != SQLITE_OK) return SqliteProblem(db, s.PrepareResult());
+  int rc;
+  while ((rc = sqlite3_step(s.Get())) == SQLITE_ROW) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.Get(), 0));
+    std::string line = text != nullptr ? text : "";
+    // A row whose kind is out of range is set aside when the rows are read; the file is fine.
+    if (line == "ok" || line.starts_with("CHECK constraint failed")) continue;
+    return Problem{true, "integrity check: " + line};
+  }
+  if (rc != SQLITE_DONE) return SqliteProblem(db, rc);
+  return std::nullopt;
+}
+
+// Rows whose kind is none of ours (damage, an older writer) move to a side table, so the
+// rest of the store stays in use and nothing is thrown away.
+std::optional<Problem> SetAsideBadRows(sqlite3* db, std::vector<std::string>& keys) {
+  Statement s(db, "SELECT key FROM prefs WHERE kind NOT IN (0, 1, 2) OR kind IS NULL");
+  if (s.PrepareResult() != SQLITE_OK) return SqliteProblem(db, s.PrepareResult());
+  int rc;
+  while ((rc = sqlite3_step(s.Get())) == SQLITE_ROW) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.Get(), 0));
+    keys.emplace_back(text != nullptr ? text : "");
+  }
+  if (rc != SQLITE_DONE) return SqliteProblem(db, rc);
+  if (keys.empty()) return std::nullopt;
+  const char* move =
+      "BEGIN IMMEDIATE;"
+      "CREATE TABLE IF NOT EXISTS prefs_set_aside (key TEXT, kind, value);"
+      "INSERT INTO prefs_set_aside SELECT key, kind, value FROM prefs"
+      " WHERE kind NOT IN (0, 1, 2) OR kind IS NULL;"
+      "DELETE FROM prefs WHERE kind NOT IN (0, 1, 2) OR kind IS NULL;"
+      "COMMIT;";
+  if (auto p = Exec(db, move)) {
+    Exec(db, "ROLLBACK");
+    return p;
+  }
   return std::nullopt;
 }
 
@@ -200,6 +234,12 @@ std::string FileUri(const std::filesystem::path& path) {
   return uri;
 }
 
+// The last failure looks like a full disk (a write that could not be done whole).
+bool OutOfSpace(sqlite3* db) {
+  int rc = sqlite3_extended_errcode(db) & 0xff;
+  return rc == SQLITE_FULL || rc == SQLITE_IOERR;
+}
+
 int CountLogPages(void* pages, sqlite3*, const char*, int count) {
   *static_cast<int*>(pages) = count;
   return SQLITE_OK;
@@ -224,6 +264,10 @@ void PreferenceStore::Close() {
   upsert_ = delete_ = deleteAll_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
+}
+
+void PreferenceStore::Report(const std::string& text) const {
+  if (!reopening_) LogError(text);
 }
 
 void PreferenceStore::Open() {
@@ -270,6 +314,11 @@ void PreferenceStore::Open() {
       } else {
         // Proves that writes will work before play relies on them.
         if (auto p = Exec(db_, "BEGIN IMMEDIATE; COMMIT")) return p;
+        std::vector<std::string> aside;
+        if (auto p = SetAsideBadRows(db_, aside)) return p;
+        for (const std::string& key : aside)
+          Report("Preference store " + file_.string() + ": the value of \"" + key +
+                 "\" could not be read; set aside in table prefs_set_aside.");
       }
       values_.clear();
       if (auto p = LoadRows(db_, values_)) return p;
@@ -298,9 +347,11 @@ void PreferenceStore::Open() {
   if (!problem) return;
   std::string name = file_.string();
   if (!problem->broken) {
-    LogError("Preference store " + name + " cannot be used (" + problem->reason +
-             "); settings are kept in memory only.");
+    Report("Preference store " + name + " cannot be used (" + problem->reason +
+           "); settings are kept in memory only.");
     LoadReadOnly();
+    // A full disk or a lock may pass: Save() tries again.
+    mayReopen_ = true;
     return;
   }
 
@@ -310,8 +361,8 @@ void PreferenceStore::Open() {
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {
-    LogError("Preference store " + name + " could not be read (" + problem->reason +
-             ") nor moved aside (" + ec.message() + "); settings are kept in memory only.");
+    Report("Preference store " + name + " could not be read (" + problem->reason +
+           ") nor moved aside (" + ec.message() + "); settings are kept in memory only.");
     values_.clear();
     return;
   }
@@ -321,13 +372,13 @@ void PreferenceStore::Open() {
       std::filesystem::rename(WithSuffix(file_, sidecar), WithSuffix(aside, sidecar), ec);
   }
   std::filesystem::remove(WithSuffix(file_, "-shm"), ec);
-  LogError("Preference store " + name + " could not be read (" + problem->reason +
-           "); moved it to " + aside.string() + " and started an empty store.");
+  Report("Preference store " + name + " could not be read (" + problem->reason + "); moved it to " +
+         aside.string() + " and started an empty store.");
 
   values_.clear();
   if (auto again = attempt()) {
-    LogError("Preference store " + name + " cannot be used (" + again->reason +
-             "); settings are kept in memory only.");
+    Report("Preference store " + name + " cannot be used (" + again->reason +
+           "); settings are kept in memory only.");
     values_.clear();
   }
 }
@@ -389,9 +440,50 @@ void PreferenceStore::Written(bool ok, std::string_view key) {
     if (walPages_ >= kMaxLogPages) Checkpoint();
     return;
   }
-  LogError("Preference store " + file_.string() + " could not write \"" + std::string(key) +
-           "\" (" + sqlite3_errmsg(db_) + "); kept in memory until the next save.");
+  // A full disk fails every write until space returns: that is said once. Other failures
+  // (a lock held elsewhere) name each value.
+  bool space = OutOfSpace(db_);
+  if (!space || !failureLogged_)
+    LogError("Preference store " + file_.string() + " could not write \"" + std::string(key) +
+             "\" (" + sqlite3_errmsg(db_) +
+             "); values are kept in memory and written at the next save.");
+  failureLogged_ = failureLogged_ || space;
   pending_.insert(std::string(key));
+}
+
+bool PreferenceStore::Write(const std::function<bool()>& write) {
+  if (write()) return true;
+  // Most often the disk is full, and the write-ahead log itself takes the room: folding it
+  // into the database frees it, then the write gets one more try.
+  if (!OutOfSpace(db_)) return false;
+  Checkpoint();
+  return write();
+}
+
+void PreferenceStore::Reopen() {
+  if (!mayReopen_) return;
+  std::map<std::string, Value, std::less<>> kept = values_;
+  // The first report of the failure was enough.
+  reopening_ = true;
+  Open();
+  reopening_ = false;
+  if (db_ == nullptr) {
+    values_ = std::move(kept);
+    mayReopen_ = true;
+    return;
+  }
+  mayReopen_ = false;
+  Log("Preference store " + file_.string() + " opened; the settings kept in memory are written.");
+  // What was set while in memory wins over the file, and goes to it.
+  for (auto& [key, value] : kept) {
+    values_.insert_or_assign(key, value);
+    pending_.insert(key);
+  }
+  for (const std::string& key : deletedMeanwhile_) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    pending_.insert(key);
+  }
+  deletedMeanwhile_.clear();
 }
 
 bool PreferenceStore::FlushPending() {
@@ -409,8 +501,11 @@ bool PreferenceStore::FlushPending() {
   }
   if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (!ok) {
-    LogError("Preference store " + file_.string() + " could not write the values kept in memory (" +
-             sqlite3_errmsg(db_) + ").");
+    bool space = OutOfSpace(db_);
+    if (!space || !failureLogged_)
+      LogError("Preference store " + file_.string() +
+               " could not write the values kept in memory (" + sqlite3_errmsg(db_) + ").");
+    failureLogged_ = failureLogged_ || space;
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
@@ -459,7 +554,9 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::Set(std::string_view key, Value value) {
-  if (db_ != nullptr) Written(Store(key, value), key);
+  if (db_ != nullptr) Written(Write([&] { return Store(key, value); }), key);
+  if (auto it = deletedMeanwhile_.find(key); it != deletedMeanwhile_.end())
+    deletedMeanwhile_.erase(it);
   values_.insert_or_assign(std::string(key), std::move(value));
 }
 
@@ -468,7 +565,10 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-  if (db_ != nullptr) Written(Remove(key), key);
+  if (db_ != nullptr)
+    Written(Write([&] { return Remove(key); }), key);
+  else
+    deletedMeanwhile_.insert(std::string(key));
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
 }
@@ -490,9 +590,18 @@ void PreferenceStore::DeleteAll() {
 }
 
 void PreferenceStore::Save() {
+  if (db_ == nullptr) Reopen();
   if (db_ == nullptr) return;
-  if (!FlushPending()) return;
-  if (!Checkpoint())
+  // The checkpoint runs whether or not the values kept in memory could be written: it is what
+  // shrinks a log that filled the disk, after which they get one more try.
+  bool flushed = FlushPending();
+  bool checkpointed = Checkpoint();
+  if (!flushed) {
+    flushed = FlushPending();
+    if (flushed) checkpointed = Checkpoint();
+  }
+  if (flushed) failureLogged_ = false;
+  if (flushed && !checkpointed)
     LogError("Preference store " + file_.string() + " could not be saved (" + sqlite3_errmsg(db_) +
              ").");
 }

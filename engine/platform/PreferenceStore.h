@@ -6,6 +6,7 @@
 // from the main thread.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -45,7 +46,9 @@ class PreferenceStore {
   void DeleteKey(std::string_view key);
   /// Removes every key.
   void DeleteAll();
-  /// Makes everything durable (checkpoints the write-ahead log).
+  /// Makes everything durable (checkpoints the write-ahead log). Values whose write failed
+  /// are written again; a store that could not be used so far is opened again, and once it
+  /// opens everything set in the meantime is written to it.
   void Save();
   /// The store file this store was opened with.
   const std::filesystem::path& File() const;
@@ -65,6 +68,10 @@ class PreferenceStore {
   void Written(bool ok, std::string_view key);
   bool FlushPending();
   bool Checkpoint();
+  bool Write(const std::function<bool()>& write);
+  void Reopen();
+  void Report(const std::string& text) const;
+  bool reopening_ = false;
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
@@ -78,6 +85,12 @@ class PreferenceStore {
   std::set<std::string, std::less<>> pending_;
   bool pendingAll_ = false;
   int walPages_ = 0;
+  // Set once a failed write was logged, so a full disk is reported once, not on every write.
+  bool failureLogged_ = false;
+  // While no database is open: whether opening may work later (not a broken file left in
+  // place), and the keys deleted meanwhile, so that reopening removes them too.
+  bool mayReopen_ = false;
+  std::set<std::string, std::less<>> deletedMeanwhile_;
 };
 
 }  // namespace hv

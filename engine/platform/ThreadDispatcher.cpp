@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
@@ -39,10 +38,11 @@ class DispatchModule : public WorldModule {
   uint64_t serial_;
 };
 
-[[maybe_unused]] const bool kDispatchModuleRegistered = RegisterEngineModule(
-    "dispatch", 5, [](Engine& engine) { return std::make_shared<DispatchModule>(engine.world()); });
-
 }  // namespace
+
+std::shared_ptr<WorldModule> MakeDispatchModule(World& world) {
+  return std::make_shared<DispatchModule>(world);
+}
 
 uint64_t ThreadDispatcher::SerialOf(const World& world) {
   auto* m = world.Get<DispatchModule>();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "engine/core/World.h"
@@ -64,5 +65,8 @@ class ThreadDispatcher : public Component {
   static std::atomic<bool> empty_;
   static bool initialized_;
 };
+
+/// The module that drains the queue each frame after LateUpdate (made by the engine).
+std::shared_ptr<WorldModule> MakeDispatchModule(World& world);
 
 }  // namespace hv

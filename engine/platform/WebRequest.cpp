@@ -1,6 +1,10 @@
 #include "engine/platform/WebRequest.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#else
 #include <curl/curl.h>
 #endif
 
@@ -89,11 +93,41 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
   return r;
 }
 #else
-// The browser build has no libcurl: every request fails cleanly, so play goes on offline.
-WebResult Perform(const std::string&, const WebOptions&, const std::atomic<bool>*,
+// The browser's fetch, waited for on the request thread (a worker: the page's main thread never
+// waits). The browser follows redirects and checks TLS itself; files are not reachable.
+WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic<bool>* cancel,
                   const std::atomic<bool>*) {
   WebResult r;
-  r.error = "web requests are not available in this build";
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    r.error = "only http and https addresses can be fetched in the browser";
+    return r;
+  }
+  if (cancel && *cancel) {
+    r.error = "cancelled";
+    return r;
+  }
+  emscripten_fetch_attr_t attr;
+  emscripten_fetch_attr_init(&attr);
+  std::strcpy(attr.requestMethod, "GET");
+  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS;
+  attr.timeoutMSecs = static_cast<unsigned long>(o.totalTimeout * 1000);
+  emscripten_fetch_t* f = emscripten_fetch(&attr, url.c_str());
+  if (!f) {
+    r.error = "the request could not be started";
+    return r;
+  }
+  r.status = f->status;
+  if (f->status == 0) {
+    r.error = "no answer (offline, refused or timed out)";
+  } else if (f->status < 200 || f->status >= 300) {
+    r.error = "HTTP " + std::to_string(f->status);
+  } else if (static_cast<size_t>(f->numBytes) > o.maxBytes) {
+    r.error = "body larger than " + std::to_string(o.maxBytes) + " bytes";
+  } else {
+    r.ok = true;
+    r.body.assign(f->data, static_cast<size_t>(f->numBytes));
+  }
+  emscripten_fetch_close(f);
   return r;
 }
 #endif

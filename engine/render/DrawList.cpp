@@ -91,12 +91,16 @@ std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
 }
 
 bool DrawItem::SameLook(const DrawItem& o) const {
-  return kind == o.kind && sortingOrder == o.sortingOrder && sprite == o.sprite &&
-         center == o.center && size == o.size && rotation == o.rotation && flipX == o.flipX &&
-         flipY == o.flipY && uv == o.uv && color == o.color && triangles == o.triangles &&
-         clipped == o.clipped && (!clipped || clip == o.clip) && text == o.text &&
-         fontSize == o.fontSize && alignment == o.alignment &&
-         verticalAlignment == o.verticalAlignment && version == o.version;
+  return sprite == o.sprite && SameLookBesidesSprite(o);
+}
+
+bool DrawItem::SameLookBesidesSprite(const DrawItem& o) const {
+  return kind == o.kind && sortingOrder == o.sortingOrder && center == o.center && size == o.size &&
+         rotation == o.rotation && flipX == o.flipX && flipY == o.flipY && uv == o.uv &&
+         color == o.color && triangles == o.triangles && clipped == o.clipped &&
+         (!clipped || clip == o.clip) && text == o.text && fontSize == o.fontSize &&
+         alignment == o.alignment && verticalAlignment == o.verticalAlignment &&
+         version == o.version;
 }
 
 bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {

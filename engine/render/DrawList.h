@@ -61,6 +61,8 @@ struct DrawItem {
   /// Same picture: every field that shows on screen (not which component made it, nor its
   /// place in the walk).
   bool SameLook(const DrawItem& o) const;
+  /// The same, leaving out which sprite is shown.
+  bool SameLookBesidesSprite(const DrawItem& o) const;
 };
 
 /// True when two draw lists draw the same picture.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace hv {
@@ -242,6 +243,8 @@ bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std:
     if (s->id != id && s->id != World::kDontDestroyScene && s->id != World::kPrefabScene)
       old.push_back(s->id);
   for (int s : old) world_.UnloadSceneNow(s);
+  // Pictures and sounds only the old scenes used go with them.
+  Assets::Get().ReleaseUnused();
   SceneRecord* scene = world_.GetScene(id);
   scene->loaded = true;
   if (r.buildIndex < 0 && !result.sceneName.empty()) scene->name = result.sceneName;

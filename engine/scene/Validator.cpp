@@ -64,7 +64,12 @@ void CheckPressCycles(const SceneRecord& scene, const std::string& label,
       next.pop_back();
       if (b == start) {
         std::string through;
-        for (auto& step : path) through += "'" + step.first->gameObject()->Path() + "' -> ";
+        for (auto& step : path) {
+          // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + string.
+          through += "'";
+          through += step.first->gameObject()->Path();
+          through += "' -> ";
+        }
         errors.push_back(label + ": " + start->gameObject()->Path() +
                          ": Button.onClick: the click presses this button again (" + through + "'" +
                          start->gameObject()->Path() + "')");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/PreferenceStore.h"
@@ -168,10 +169,6 @@ float Tolerance(const Args& a, size_t index, float fallback) {
   return a.size() > index ? ParseFloat(a[index]) : fallback;
 }
 
-void Need(const Args& a, size_t count, const char* usage) {
-  if (a.size() < count) throw ScriptError(std::string("usage: ") + usage);
-}
-
 std::string Vec(float x, float y) {
   std::ostringstream os;
   os << "(" << x << ", " << y << ")";
@@ -185,13 +182,22 @@ float DeltaAngle(float a, float b) {
   return d;
 }
 
-// The runner: a ScriptContext over one engine, with the built-in commands.
+// A scene file that did not load: every error is printed, one per line.
+struct SceneDataError : std::runtime_error {
+  explicit SceneDataError(std::vector<std::string> e)
+      : std::runtime_error("bad scene data"), errors(std::move(e)) {}
+  std::vector<std::string> errors;
+};
+
+// The runner: a ScriptContext over one engine. Its own commands are entries of the same table
+// as the modules' (registered below).
 class Runner : public ScriptContext {
  public:
   Runner(Engine& engine, std::filesystem::path script, std::filesystem::path outputDir)
       : engine_(engine), script_(std::move(script)), outputDir_(std::move(outputDir)) {}
 
   Engine& engine() override { return engine_; }
+  World& world() override { return engine_.world(); }
   void Frames(int n) override {
     for (int i = 0; i < n; ++i) engine_.Frame(FrameTime());
   }
@@ -220,6 +226,10 @@ class Runner : public ScriptContext {
 
   int Run(std::ostream& err) {
     std::string label = script_.filename().string();
+    if (auto problems = ScriptTableProblems(); !problems.empty()) {
+      for (const auto& p : problems) err << "script commands: " << p << "\n";
+      return kScenarioBroken;
+    }
     std::ifstream in(script_, std::ios::binary);
     if (!in) {
       err << label << ": cannot open the script\n";
@@ -255,68 +265,39 @@ class Runner : public ScriptContext {
     return kScenarioPassed;
   }
 
- private:
-  struct SceneDataError : std::runtime_error {
-    explicit SceneDataError(std::vector<std::string> e)
-        : std::runtime_error("bad scene data"), errors(std::move(e)) {}
-    std::vector<std::string> errors;
-  };
+  // ---- what the built-in entries use ----
 
   void Execute(const std::vector<std::string>& words) {
     const std::string& cmd = words.front();
     Args a(words.begin() + 1, words.end());
-    if (cmd == "scene") {
-      Need(a, 1, "scene NAME|INDEX|FILE.json");
-      std::string target = a[0];
-      if (target.ends_with(".json")) target = InputPath(target);
-      std::vector<std::string> errors;
-      if (!engine_.scenes().LoadNow(target, errors)) throw SceneDataError(errors);
-    } else if (cmd == "frames") {
-      Need(a, 1, "frames N");
-      Frames(ParseInt(a[0]));
-    } else if (cmd == "wait") {
-      Need(a, 1, "wait SECONDS");
-      Wait(ParseFloat(a[0]));
-    } else if (cmd == "timescale") {
-      Need(a, 1, "timescale X");
-      engine_.world().time().timeScale = ParseFloat(a[0]);
-    } else if (cmd == "call") {
-      Call(a);
-    } else if (cmd == "set") {
-      Need(a, 3, "set PATH Component.field VALUE");
-      FieldTarget t = FindField(Object(a[0]), a[1]);
-      WorldPaths paths(*this, engine_.scenes());
-      std::string e = t.field->read(*t.component, ValueOf(a[2]), paths);
-      if (!e.empty()) throw ScriptError(a[1] + ": " + e);
-    } else if (cmd == "setpref") {
-      Need(a, 2, "setpref KEY VALUE");
-      json v = ValueOf(a[1]);
-      PreferenceStore& prefs = engine_.prefs();
-      if (v.is_number_integer())
-        prefs.SetInt(a[0], v.get<int>());
-      else if (v.is_number())
-        prefs.SetFloat(a[0], v.get<float>());
-      else
-        prefs.SetString(a[0], a[1]);
-    } else if (cmd == "play") {
-      // In the window, the player takes over here; headless there is nobody to hand over to.
-      if (engine_.handOver) engine_.handOver();
-    } else if (cmd == "log") {
-      // Writes a marker into the log, handy when reading a failed run.
-      Need(a, 1, "log \"TEXT\"");
-      Log(a[0]);
-    } else if (cmd == "expect") {
-      Need(a, 1, "expect ...");
-      Expectation(a);
-    } else if (const CommandFn* fn = FindScriptCommand(cmd)) {
-      (*fn)(*this, a);
-    } else {
-      throw ScriptError("unknown command '" + cmd + "'");
-    }
+    const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::Command, cmd);
+    if (!e) throw ScriptError("unknown command '" + cmd + "'");
+    e->CheckArgs(a);
+    e->command(*this, a);
   }
 
+  // expect WORD ARGS... or expect PATH PROPERTY ARGS...
+  void Expectation(const Args& a) {
+    if (const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::Expectation, a[0])) {
+      Args rest(a.begin() + 1, a.end());
+      e->CheckArgs(rest);
+      e->command(*this, rest);
+      return;
+    }
+    if (a.size() < 2) throw ScriptError("usage: expect PATH PROPERTY ...");
+    const ScriptEntry* e = FindScriptEntry(ScriptEntry::Kind::ObjectExpectation, a[1]);
+    if (!e) throw ScriptError("unknown expectation '" + a[1] + "'");
+    Args args(a.begin() + 2, a.end());
+    e->CheckArgs(args);
+    path_ = a[0];
+    // "exists" is the one expectation that holds for a missing object.
+    GameObject* go = a[1] == "exists" ? TryObject(a[0]) : Object(a[0]);
+    e->expect(*this, go, args);
+  }
+
+  const std::string& ExpectedPath() const { return path_; }
+
   void Call(const Args& a) {
-    Need(a, 2, "call PATH Component.Operation [ARG]");
     GameObject* go = Object(a[0]);
     MemberRef m = FindMember(go, a[1], false);
     OpArg arg;
@@ -339,148 +320,223 @@ class Runner : public ScriptContext {
     return prefs.GetString(key);
   }
 
-  void Expectation(const Args& a) {
-    const std::string& w = a[0];
-    Args rest(a.begin() + 1, a.end());
-    auto logs = [&] { return capture_.Entries(); };
-    if (w == "log" || w == "log-contains") {
-      Need(rest, 1, "expect log \"TEXT\"");
-      auto entries = logs();
-      for (size_t i = logCursor_; i < entries.size(); ++i) {
-        bool hit = w == "log" ? entries[i].text == rest[0]
-                              : entries[i].text.find(rest[0]) != std::string::npos;
-        if (hit) {
-          logCursor_ = i + 1;
-          return;
-        }
+  // Finds a log line from the cursor on; a hit moves the cursor past it.
+  void ExpectLog(const std::string& text, bool contains) {
+    auto entries = capture_.Entries();
+    for (size_t i = logCursor_; i < entries.size(); ++i) {
+      bool hit =
+          contains ? entries[i].text.find(text) != std::string::npos : entries[i].text == text;
+      if (hit) {
+        logCursor_ = i + 1;
+        return;
       }
-      std::string got = "(no new log line)";
-      if (logCursor_ < entries.size()) {
-        got = "";
-        for (size_t i = logCursor_; i < entries.size(); ++i)
-          got += (got.empty() ? "\"" : ", \"") + entries[i].text + "\"";
-      }
-      throw ExpectationFailed("expected log \"" + rest[0] + "\", got " + got);
     }
-    if (w == "no-errors") {
-      Need(rest, 0, "expect no-errors");
-      for (const LogEntry& e : logs())
-        if (e.level == LogLevel::Error)
-          throw ExpectationFailed("expected no error line, got \"" + e.text + "\"");
-      return;
-    }
-    if (w == "no-log") {
-      Need(rest, 1, "expect no-log \"TEXT\"");
-      auto entries = logs();
+    std::string got = "(no new log line)";
+    if (logCursor_ < entries.size()) {
+      got = "";
       for (size_t i = logCursor_; i < entries.size(); ++i)
-        if (entries[i].text == rest[0])
-          throw ExpectationFailed("expected no log \"" + rest[0] + "\", got it");
-      return;
+        got += (got.empty() ? "\"" : ", \"") + entries[i].text + "\"";
     }
-    if (w == "pref") {
-      Need(rest, 2, "expect pref KEY VALUE");
-      std::string got = PrefText(rest[0]);
-      json want = ValueOf(rest[1]);
-      json gotValue = ValueOf(got);
-      Expect(got != "(none)" && (SameValue(want, gotValue) || got == rest[1]), rest[1], got);
-      return;
-    }
-    if (w == "no-pref") {
-      Need(rest, 1, "expect no-pref KEY");
-      Expect(!engine_.prefs().HasKey(rest[0]), "no value for " + rest[0], PrefText(rest[0]));
-      return;
-    }
-    if (w == "scene") {
-      Need(rest, 1, "expect scene NAME");
-      Expect(engine_.scenes().activeSceneName() == rest[0], "scene " + rest[0],
-             "scene " + engine_.scenes().activeSceneName());
-      return;
-    }
-    if (w == "count") {
-      Need(rest, 2, "expect count TAG N");
-      int n = static_cast<int>(engine_.world().FindGameObjectsWithTag(rest[0]).size());
-      Expect(n == ParseInt(rest[1]), rest[1] + " active objects tagged " + rest[0], n);
-      return;
-    }
-    if (const CommandFn* fn = FindGlobalExpectation(w)) {
-      (*fn)(*this, rest);
-      return;
-    }
-    // expect PATH PROPERTY ARGS
-    Need(a, 2, "expect PATH PROPERTY ...");
-    const std::string& path = a[0];
-    const std::string& prop = a[1];
-    Args args(a.begin() + 2, a.end());
-    if (prop == "exists") {
-      Need(args, 1, "expect PATH exists BOOL");
-      bool want = ParseBool(args[0]);
-      bool got = TryObject(path) != nullptr;
-      Expect(want == got, path + (want ? " to exist" : " not to exist"),
-             got ? "it exists" : "none");
-      return;
-    }
-    GameObject* go = Object(path);
-    Transform* t = go->transform();
-    if (prop == "active" || prop == "active-self") {
-      Need(args, 1, "expect PATH active BOOL");
-      bool got = prop == "active" ? go->activeInHierarchy() : go->activeSelf();
-      Expect(ParseBool(args[0]) == got, std::string(args[0]), got ? "true" : "false");
-    } else if (prop == "position" || prop == "local-position" || prop == "scale") {
-      Need(args, 2, "expect PATH position X Y [TOL]");
-      Vector3 v = prop == "position" ? t->position()
-                  : prop == "scale"  ? t->localScale()
-                                     : t->localPosition();
-      float x = ParseFloat(args[0]), y = ParseFloat(args[1]);
-      float tol = Tolerance(args, 2, 0.01f);
-      Expect(std::fabs(v.x - x) <= tol && std::fabs(v.y - y) <= tol, prop + " " + Vec(x, y),
-             Vec(v.x, v.y));
-    } else if (prop == "rotation") {
-      Need(args, 1, "expect PATH rotation Z [TOL]");
-      float z = ParseFloat(args[0]);
-      float got = t->eulerAngles().z;
-      Expect(std::fabs(DeltaAngle(got, z)) <= Tolerance(args, 1, 0.1f), "rotation " + args[0], got);
-    } else if (prop == "parent") {
-      Need(args, 1, "expect PATH parent PATH2");
-      std::string got = t->parent() ? t->parent()->gameObject()->Path() : "(none)";
-      Expect(got == args[0], "parent " + args[0], got);
-    } else if (prop == "tag") {
-      Need(args, 1, "expect PATH tag TAG");
-      Expect(go->tag == args[0], "tag " + args[0], go->tag);
-    } else if (prop == "name") {
-      Need(args, 1, "expect PATH name NAME");
-      Expect(go->name == args[0], "name " + args[0], go->name);
-    } else if (prop == "sibling") {
-      Need(args, 1, "expect PATH sibling N");
-      Expect(t->GetSiblingIndex() == ParseInt(args[0]), "sibling " + args[0], t->GetSiblingIndex());
-    } else if (prop == "children") {
-      Need(args, 1, "expect PATH children N");
-      Expect(t->childCount() == ParseInt(args[0]), args[0] + " children", t->childCount());
-    } else if (prop == "active-children") {
-      Need(args, 1, "expect PATH active-children N");
-      int active = 0;
-      for (Transform* child : t->children())
-        if (child->gameObject()->activeSelf()) ++active;
-      Expect(active == ParseInt(args[0]), args[0] + " active children", active);
-    } else if (prop == "field") {
-      Need(args, 2, "expect PATH field Component.field VALUE");
-      FieldTarget f = FindField(go, args[0]);
-      WorldPaths paths(*this, engine_.scenes());
-      json got = f.field->write(*f.component, paths);
-      json want = ValueOf(args[1]);
-      Expect(SameValue(want, got) || Show(got) == args[1], args[0] + " " + args[1], Show(got));
-    } else if (const ExpectFn* fn = FindExpectation(prop)) {
-      (*fn)(*this, go, args);
-    } else {
-      throw ScriptError("unknown expectation '" + prop + "'");
-    }
+    throw ExpectationFailed("expected log \"" + text + "\", got " + got);
   }
 
+  // No error line since the script started.
+  void ExpectNoErrors() {
+    for (const LogEntry& e : capture_.Entries())
+      if (e.level == LogLevel::Error)
+        throw ExpectationFailed("expected no error line, got \"" + e.text + "\"");
+  }
+
+  void ExpectNoLog(const std::string& text) {
+    auto entries = capture_.Entries();
+    for (size_t i = logCursor_; i < entries.size(); ++i)
+      if (entries[i].text == text)
+        throw ExpectationFailed("expected no log \"" + text + "\", got it");
+  }
+
+ private:
   Engine& engine_;
   std::filesystem::path script_;
   std::filesystem::path outputDir_;
   LogCapture capture_;
   size_t logCursor_ = 0;
+  std::string path_;
 };
+
+Runner& Self(ScriptContext& ctx) {
+  return static_cast<Runner&>(ctx);
+}
+
+// The runner's own commands and expectations.
+bool RegisterBuiltins() {
+  RegisterScriptCommand("scene", {"scene NAME|INDEX|FILE.json", 1, 1},
+                        [](ScriptContext& ctx, const Args& a) {
+                          std::string target = a[0];
+                          if (target.ends_with(".json")) target = ctx.InputPath(target);
+                          std::vector<std::string> errors;
+                          if (!ctx.engine().scenes().LoadNow(target, errors))
+                            throw SceneDataError(errors);
+                        });
+  RegisterScriptCommand("frames", {"frames N", 1, 1},
+                        [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseInt(a[0])); });
+  RegisterScriptCommand("wait", {"wait SECONDS", 1, 1},
+                        [](ScriptContext& ctx, const Args& a) { ctx.Wait(ParseFloat(a[0])); });
+  RegisterScriptCommand("timescale", {"timescale X", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+    ctx.world().time().timeScale = ParseFloat(a[0]);
+  });
+  RegisterScriptCommand("call", {"call PATH Component.Operation [ARG]", 2, 3},
+                        [](ScriptContext& ctx, const Args& a) { Self(ctx).Call(a); });
+  RegisterScriptCommand("set", {"set PATH Component.field VALUE", 3, 3},
+                        [](ScriptContext& ctx, const Args& a) {
+                          FieldTarget t = FindField(ctx.Object(a[0]), a[1]);
+                          WorldPaths paths(ctx, ctx.engine().scenes());
+                          std::string e = t.field->read(*t.component, ValueOf(a[2]), paths);
+                          if (!e.empty()) throw ScriptError(a[1] + ": " + e);
+                        });
+  RegisterScriptCommand("setpref", {"setpref KEY VALUE", 2, 2},
+                        [](ScriptContext& ctx, const Args& a) {
+                          json v = ValueOf(a[1]);
+                          PreferenceStore& prefs = ctx.engine().prefs();
+                          int i;
+                          float f;
+                          if (v.is_number_integer() && ReadInt(v, i))
+                            prefs.SetInt(a[0], i);
+                          else if (v.is_number() && ReadFloat(v, f))
+                            prefs.SetFloat(a[0], f);
+                          else if (v.is_number())
+                            throw ScriptError("setpref: " + a[1] + " is out of range");
+                          else
+                            prefs.SetString(a[0], a[1]);
+                        });
+  // In the window, the player takes over here; headless there is nobody to hand over to.
+  RegisterScriptCommand("play", {"play", 0, 0}, [](ScriptContext& ctx, const Args&) {
+    if (ctx.engine().handOver) ctx.engine().handOver();
+  });
+  // Writes a marker into the log, handy when reading a failed run.
+  RegisterScriptCommand("log", {"log \"TEXT\"", 1, 1},
+                        [](ScriptContext&, const Args& a) { Log(a[0]); });
+  RegisterScriptCommand("expect", {"expect ...", 1, -1},
+                        [](ScriptContext& ctx, const Args& a) { Self(ctx).Expectation(a); });
+
+  RegisterGlobalExpectation(
+      "log", {"expect log \"TEXT\"", 1, 1},
+      [](ScriptContext& ctx, const Args& a) { Self(ctx).ExpectLog(a[0], false); });
+  RegisterGlobalExpectation(
+      "log-contains", {"expect log-contains \"TEXT\"", 1, 1},
+      [](ScriptContext& ctx, const Args& a) { Self(ctx).ExpectLog(a[0], true); });
+  RegisterGlobalExpectation("no-log", {"expect no-log \"TEXT\"", 1, 1},
+                            [](ScriptContext& ctx, const Args& a) { Self(ctx).ExpectNoLog(a[0]); });
+  RegisterGlobalExpectation("no-errors", {"expect no-errors", 0, 0},
+                            [](ScriptContext& ctx, const Args&) { Self(ctx).ExpectNoErrors(); });
+  RegisterGlobalExpectation(
+      "pref", {"expect pref KEY VALUE", 2, 2}, [](ScriptContext& ctx, const Args& a) {
+        std::string got = Self(ctx).PrefText(a[0]);
+        json want = ValueOf(a[1]);
+        json gotValue = ValueOf(got);
+        ScriptContext::Expect(got != "(none)" && (SameValue(want, gotValue) || got == a[1]), a[1],
+                              got);
+      });
+  RegisterGlobalExpectation(
+      "no-pref", {"expect no-pref KEY", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+        ScriptContext::Expect(!ctx.engine().prefs().HasKey(a[0]), "no value for " + a[0],
+                              Self(ctx).PrefText(a[0]));
+      });
+  RegisterGlobalExpectation("scene", {"expect scene NAME", 1, 1},
+                            [](ScriptContext& ctx, const Args& a) {
+                              std::string got = ctx.engine().scenes().activeSceneName();
+                              ScriptContext::Expect(got == a[0], "scene " + a[0], "scene " + got);
+                            });
+  RegisterGlobalExpectation(
+      "count", {"expect count TAG N", 2, 2}, [](ScriptContext& ctx, const Args& a) {
+        int n = static_cast<int>(ctx.world().FindGameObjectsWithTag(a[0]).size());
+        ScriptContext::Expect(n == ParseInt(a[1]), a[1] + " active objects tagged " + a[0], n);
+      });
+
+  RegisterExpectation("exists", {"expect PATH exists BOOL", 1, 1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        bool want = ParseBool(a[0]);
+                        const std::string& path = Self(ctx).ExpectedPath();
+                        ScriptContext::Expect(want == (go != nullptr),
+                                              path + (want ? " to exist" : " not to exist"),
+                                              go ? "it exists" : "none");
+                      });
+  auto active = [](bool self) {
+    return [self](ScriptContext&, GameObject* go, const Args& a) {
+      bool got = self ? go->activeSelf() : go->activeInHierarchy();
+      ScriptContext::Expect(ParseBool(a[0]) == got, a[0], got ? "true" : "false");
+    };
+  };
+  RegisterExpectation("active", {"expect PATH active BOOL", 1, 1}, active(false));
+  RegisterExpectation("active-self", {"expect PATH active-self BOOL", 1, 1}, active(true));
+  // Position and scale compare x and y within a tolerance.
+  auto pose = [](const char* prop, Vector3 (*get)(const Transform&)) {
+    return [prop, get](ScriptContext&, GameObject* go, const Args& a) {
+      Vector3 v = get(*go->transform());
+      float x = ParseFloat(a[0]), y = ParseFloat(a[1]);
+      float tol = Tolerance(a, 2, 0.01f);
+      ScriptContext::Expect(std::fabs(v.x - x) <= tol && std::fabs(v.y - y) <= tol,
+                            std::string(prop) + " " + Vec(x, y), Vec(v.x, v.y));
+    };
+  };
+  RegisterExpectation("position", {"expect PATH position X Y [TOL]", 2, 3},
+                      pose("position", [](const Transform& t) { return t.position(); }));
+  RegisterExpectation("local-position", {"expect PATH local-position X Y [TOL]", 2, 3},
+                      pose("local-position", [](const Transform& t) { return t.localPosition(); }));
+  RegisterExpectation("scale", {"expect PATH scale X Y [TOL]", 2, 3},
+                      pose("scale", [](const Transform& t) { return t.localScale(); }));
+  RegisterExpectation("rotation", {"expect PATH rotation Z [TOL]", 1, 2},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        float z = ParseFloat(a[0]);
+                        float got = go->transform()->eulerAngles().z;
+                        ScriptContext::Expect(
+                            std::fabs(DeltaAngle(got, z)) <= Tolerance(a, 1, 0.1f),
+                            "rotation " + a[0], got);
+                      });
+  RegisterExpectation("parent", {"expect PATH parent PATH2", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        Transform* p = go->transform()->parent();
+                        std::string got = p ? p->gameObject()->Path() : "(none)";
+                        ScriptContext::Expect(got == a[0], "parent " + a[0], got);
+                      });
+  RegisterExpectation("tag", {"expect PATH tag TAG", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        ScriptContext::Expect(go->tag == a[0], "tag " + a[0], go->tag);
+                      });
+  RegisterExpectation("name", {"expect PATH name NAME", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        ScriptContext::Expect(go->name == a[0], "name " + a[0], go->name);
+                      });
+  RegisterExpectation("sibling", {"expect PATH sibling N", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        int got = go->transform()->GetSiblingIndex();
+                        ScriptContext::Expect(got == ParseInt(a[0]), "sibling " + a[0], got);
+                      });
+  RegisterExpectation("children", {"expect PATH children N", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        int got = go->transform()->childCount();
+                        ScriptContext::Expect(got == ParseInt(a[0]), a[0] + " children", got);
+                      });
+  RegisterExpectation("active-children", {"expect PATH active-children N", 1, 1},
+                      [](ScriptContext&, GameObject* go, const Args& a) {
+                        int active = 0;
+                        for (Transform* child : go->transform()->children())
+                          if (child->gameObject()->activeSelf()) ++active;
+                        ScriptContext::Expect(active == ParseInt(a[0]), a[0] + " active children",
+                                              active);
+                      });
+  RegisterExpectation("field", {"expect PATH field Component.field VALUE", 2, 2},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        FieldTarget f = FindField(go, a[0]);
+                        WorldPaths paths(ctx, ctx.engine().scenes());
+                        json got = f.field->write(*f.component, paths);
+                        json want = ValueOf(a[1]);
+                        ScriptContext::Expect(SameValue(want, got) || Show(got) == a[1],
+                                              a[0] + " " + a[1], Show(got));
+                      });
+  return true;
+}
+
+[[maybe_unused]] const bool kBuiltinsRegistered = RegisterBuiltins();
 
 }  // namespace
 

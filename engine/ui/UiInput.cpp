@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
@@ -16,9 +15,6 @@
 namespace hv {
 
 namespace {
-
-[[maybe_unused]] const bool kRegistered =
-    RegisterEngineModule("ui", 30, [](Engine& e) { return std::make_shared<UiInput>(e.world()); });
 
 // Clipping parents between a graphic and its canvas let only points inside them through.
 bool InsideMasks(const Graphic* g, const Canvas* canvas, Vector2 screen, const Camera* cam) {

@@ -14,7 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/script/ScriptApi.h"
+#include "engine/scripting/ScriptContext.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -51,7 +51,9 @@ T* Need(GameObject* go, const char* kind) {
   // them instead. instant-clicks PATH N: N of them, all arriving before one frame.
   for (const char* name : {"click", "instant-clicks"}) {
     bool instant = std::string_view(name) == "instant-clicks";
-    RegisterScriptCommand(name, [instant, name](ScriptContext& ctx, const Args& a) {
+    ScriptUsage usage{instant ? "instant-clicks PATH N" : "click PATH", instant ? 2 : 1,
+                      instant ? 2 : 1};
+    RegisterScriptCommand(name, usage, [instant, name](ScriptContext& ctx, const Args& a) {
       NeedArgs(name, a, instant ? 2 : 1, instant ? 2 : 1, instant ? "PATH N" : "PATH");
       GameObject* go = ctx.Object(a[0]);
       RectTransform* rt = go->rectTransform();
@@ -62,7 +64,7 @@ T* Need(GameObject* go, const char* kind) {
       Camera* cam = canvas ? canvas->eventCamera() : Camera::Main(ctx.world());
       if (!cam) throw ScriptError(std::string(name) + ": no camera shows '" + a[0] + "'");
       Vector2 screen = LocalToScreenPoint(rt, cam, RectCentre(rt));
-      Input& input = ctx.engine().input();
+      Input& input = *ctx.world().Get<Input>();
       if (!instant) {
         input.FeedMouse(screen, true);
         ctx.Frames(1);
@@ -80,65 +82,77 @@ T* Need(GameObject* go, const char* kind) {
     });
   }
 
-  RegisterExpectation("shown", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    NeedArgs("expect PATH shown", a, 1, 1, "BOOL");
-    bool want = ParseBool(a[0]);
-    bool own = false;
-    if (auto* g = go->GetComponent<Graphic>())
-      own = g->shown();
-    else if (auto* r = go->GetComponent<SpriteRenderer>())
-      own = r->enabled();
-    else
-      throw ExpectationFailed("expected '" + go->Path() + "' to have an image or text, got none");
-    bool got = own && go->activeInHierarchy();
-    const char* why = got ? "true" : (own ? "false (object inactive)" : "false (hidden)");
-    ctx.Expect(want == got, a[0], why);
-  });
+  RegisterExpectation("shown", {"expect PATH shown BOOL", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        NeedArgs("expect PATH shown", a, 1, 1, "BOOL");
+                        bool want = ParseBool(a[0]);
+                        bool own = false;
+                        if (auto* g = go->GetComponent<Graphic>())
+                          own = g->shown();
+                        else if (auto* r = go->GetComponent<SpriteRenderer>())
+                          own = r->enabled();
+                        else
+                          throw ExpectationFailed("expected '" + go->Path() +
+                                                  "' to have an image or text, got none");
+                        bool got = own && go->activeInHierarchy();
+                        const char* why =
+                            got ? "true" : (own ? "false (object inactive)" : "false (hidden)");
+                        ctx.Expect(want == got, a[0], why);
+                      });
 
-  RegisterExpectation("sprite", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    NeedArgs("expect PATH sprite", a, 1, 1, "NAME");
-    SpritePtr sprite;
-    if (auto* img = go->GetComponent<Image>())
-      sprite = img->sprite;
-    else
-      sprite = Need<SpriteRenderer>(go, "an image or sprite renderer")->sprite;
-    std::string got = sprite ? sprite->name : "none";
-    ctx.Expect(got == a[0], "sprite " + a[0], got);
-  });
+  RegisterExpectation("sprite", {"expect PATH sprite NAME", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        NeedArgs("expect PATH sprite", a, 1, 1, "NAME");
+                        SpritePtr sprite;
+                        if (auto* img = go->GetComponent<Image>())
+                          sprite = img->sprite;
+                        else
+                          sprite = Need<SpriteRenderer>(go, "an image or sprite renderer")->sprite;
+                        std::string got = sprite ? sprite->name : "none";
+                        ctx.Expect(got == a[0], "sprite " + a[0], got);
+                      });
 
-  RegisterExpectation("alpha", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    NeedArgs("expect PATH alpha", a, 1, 2, "A [TOL]");
-    float want = ParseFloat(a[0]);
-    float got;
-    if (auto* g = go->GetComponent<Graphic>())
-      got = g->alpha();
-    else
-      got = Need<SpriteRenderer>(go, "an image, text or sprite renderer")->color.a;
-    ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f), "alpha " + a[0], Number(got));
-  });
+  RegisterExpectation(
+      "alpha", {"expect PATH alpha A [TOL]", 1, -1},
+      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+        NeedArgs("expect PATH alpha", a, 1, 2, "A [TOL]");
+        float want = ParseFloat(a[0]);
+        float got;
+        if (auto* g = go->GetComponent<Graphic>())
+          got = g->alpha();
+        else
+          got = Need<SpriteRenderer>(go, "an image, text or sprite renderer")->color.a;
+        ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f), "alpha " + a[0], Number(got));
+      });
 
-  RegisterExpectation("fill", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    NeedArgs("expect PATH fill", a, 1, 2, "F [TOL]");
-    float want = ParseFloat(a[0]);
-    float got = Need<Image>(go, "an image")->fillAmount();
-    ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f), "fill " + a[0], Number(got));
-  });
+  RegisterExpectation("fill", {"expect PATH fill F [TOL]", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        NeedArgs("expect PATH fill", a, 1, 2, "F [TOL]");
+                        float want = ParseFloat(a[0]);
+                        float got = Need<Image>(go, "an image")->fillAmount();
+                        ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f), "fill " + a[0],
+                                   Number(got));
+                      });
 
-  RegisterExpectation("text", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    if (a.empty()) throw ScriptError("expect PATH text: expected \"TEXT\"");
-    // Quoted text arrives as one word; unquoted words are joined with single spaces.
-    std::string want;
-    for (const auto& w : a) want += (want.empty() ? "" : " ") + w;
-    const std::string& got = Need<Text>(go, "a text")->text;
-    ctx.Expect(got == want, "text \"" + want + "\"", "\"" + got + "\"");
-  });
+  RegisterExpectation("text", {"expect PATH text \"TEXT\"", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        if (a.empty()) throw ScriptError("expect PATH text: expected \"TEXT\"");
+                        // Quoted text arrives as one word; unquoted words are joined with single
+                        // spaces.
+                        std::string want;
+                        for (const auto& w : a) want += (want.empty() ? "" : " ") + w;
+                        const std::string& got = Need<Text>(go, "a text")->text;
+                        ctx.Expect(got == want, "text \"" + want + "\"", "\"" + got + "\"");
+                      });
 
-  RegisterExpectation("interactable", [](ScriptContext& ctx, GameObject* go, const Args& a) {
-    NeedArgs("expect PATH interactable", a, 1, 1, "BOOL");
-    // Takes input: interactable, enabled and on an active object.
-    bool got = Need<Selectable>(go, "a button or slider")->IsInteractable();
-    ctx.Expect(ParseBool(a[0]) == got, "interactable " + a[0], got ? "true" : "false");
-  });
+  RegisterExpectation("interactable", {"expect PATH interactable BOOL", 1, -1},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        NeedArgs("expect PATH interactable", a, 1, 1, "BOOL");
+                        // Takes input: interactable, enabled and on an active object.
+                        bool got = Need<Selectable>(go, "a button or slider")->IsInteractable();
+                        ctx.Expect(ParseBool(a[0]) == got, "interactable " + a[0],
+                                   got ? "true" : "false");
+                      });
   return true;
 }();
 

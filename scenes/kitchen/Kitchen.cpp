@@ -55,11 +55,7 @@ float StepLevel(float level, int tenths) {
 
 template <class F>
 void Kitchen::Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log(e.what());
-  }
+  CatchAndLog(f, LogLevel::Info);  // the kitchen's faults are notes, as they always were
 }
 
 void Kitchen::Update() {

@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/SceneManager.h"
 #include "progress/AchievementUpdater.h"
+#include "scenes/cafeteria/Cafeteria.h"
 #include "scenes/rooftop/RoofTopScene.h"
 #include "services/ads/AdsManager.h"
 #include "shell/SoundManager.h"
@@ -206,6 +207,10 @@ void ChangeSpritesOnClick::EnableOrDisableImage() {
     MyImage->Show();
 }
 
+void ChangeSpritesOnClick::FillGlass() {
+  if (auto* cup = world().FindObjectOfType<CoffeeCups_WaterGlass>()) cup->ChangeSprite(1);
+}
+
 // ---------------------------------------------------------------- registration
 
 HV_REGISTER_COMPONENT(LampItem) {
@@ -264,6 +269,7 @@ HV_REGISTER_COMPONENT(ChangeSpritesOnClick) {
   r.Field("tempIndex", &ChangeSpritesOnClick::tempIndex);
   r.Op("Clicked", &ChangeSpritesOnClick::Clicked);
   r.Op("EnableOrDisableImage", &ChangeSpritesOnClick::EnableOrDisableImage);
+  r.Op("FillGlass", &ChangeSpritesOnClick::FillGlass);
 }
 
 }  // namespace hv

@@ -95,6 +95,8 @@ class ChangeSpritesOnClick : public Component {
   void Start() override;
   void Clicked();
   void EnableOrDisableImage();
+  /// Fills the first cup or glass of the scene.
+  void FillGlass();
 };
 
 }  // namespace hv

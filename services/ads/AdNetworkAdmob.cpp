@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/MobileServices.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/consent/ConsentManager.h"
 
@@ -16,8 +17,12 @@ AdsManager* AdNetworkAdmob::manager() const {
   return AdsManager::Instance;
 }
 
-void AdNetworkAdmob::Post(std::function<void()> fn) const {
-  ThreadDispatcher::Enqueue(self_, std::move(fn));
+void AdNetworkAdmob::AdsLog(const std::string& message) const {
+  MonetizationLogger::Log(world(), message);
+}
+
+void AdNetworkAdmob::PostTo(const DispatchReceiver& receiver, std::function<void()> fn) {
+  ThreadDispatcher::Enqueue(receiver, std::move(fn));
 }
 
 AdRequest AdNetworkAdmob::StandardRequest() const {
@@ -104,10 +109,10 @@ void AdNetworkAdmob::Initialize() {
       AgeSelect::_instance ? AgeSelect::_instance->AgeSetting() : MaxAdContentRating::G;
   s->SetRequestConfiguration(config);
   s->SetEventsOnMainThread(false);
-  s->Initialize([this] {
-    Post([this] {
+  s->Initialize([r = self_, this] {
+    PostTo(r, [this] {
       isInitialized = true;
-      Log("Admob Initialized");
+      AdsLog("Admob Initialized");
       RequestRewarded();
       RequestInterstitial();
       if (AdsManager* mm = manager(); mm && !mm->IsForFamily) RequestAppOpen();
@@ -150,17 +155,17 @@ void AdNetworkAdmob::RequestBanner() {
   const unsigned gen = ++bannerGen_;
   const AdImpressionData imp = bannerImp;
   BannerEvents ev;
-  ev.onLoaded = [this, gen] {
-    Post([this, gen] {
+  ev.onLoaded = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != bannerGen_ || !bannerView) return;
-      Log("Banner loaded: " + bannerImp.AdUnit);
+      AdsLog("Banner loaded: " + bannerImp.AdUnit);
       if (!BannerStatus) bannerView->Hide();
     });
   };
-  ev.onLoadFailed = [this, gen](const AdError& e) {
-    Post([this, gen, e] {
+  ev.onLoadFailed = [r = self_, this, gen](const AdError& e) {
+    PostTo(r, [this, gen, e] {
       if (gen != bannerGen_) return;
-      Log("Banner failed to load: " + std::to_string(e.code) + " " + e.message);
+      AdsLog("Banner failed to load: " + std::to_string(e.code) + " " + e.message);
       ++bannerIndex;
       if (bannerIndex >= ListSize(AdFormat::Banner)) {
         if (bannerView) bannerView->Destroy();
@@ -172,8 +177,8 @@ void AdNetworkAdmob::RequestBanner() {
       }
     });
   };
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
   bannerView = s->CreateBannerView(unit, size, m->BannerPos, std::move(ev));
   bannerView->LoadAd(StandardRequest());
@@ -215,18 +220,18 @@ void AdNetworkAdmob::RequestMREC() {
   const unsigned gen = ++mrecGen_;
   const AdImpressionData imp = mrecImp;
   BannerEvents ev;
-  ev.onLoaded = [this, gen] {
-    Post([this, gen] {
+  ev.onLoaded = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != mrecGen_ || !mrecView) return;
-      Log("MREC loaded: " + mrecImp.AdUnit);
+      AdsLog("MREC loaded: " + mrecImp.AdUnit);
       AdsManager* mm = manager();
       if (!mm || !mm->MrecStatus) mrecView->Hide();
     });
   };
-  ev.onLoadFailed = [this, gen](const AdError& e) {
-    Post([this, gen, e] {
+  ev.onLoadFailed = [r = self_, this, gen](const AdError& e) {
+    PostTo(r, [this, gen, e] {
       if (gen != mrecGen_) return;
-      Log("MREC failed to load: " + std::to_string(e.code) + " " + e.message);
+      AdsLog("MREC failed to load: " + std::to_string(e.code) + " " + e.message);
       ++mrecIndex;
       if (mrecIndex >= ListSize(AdFormat::MREC)) {
         if (AdsManager* mm = manager()) mm->MrecStatus = false;
@@ -238,8 +243,8 @@ void AdNetworkAdmob::RequestMREC() {
       }
     });
   };
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
   mrecView = s->CreateBannerView(unit, AdSize{300, 250}, m->MrecPos, std::move(ev));
   mrecView->LoadAd(StandardRequest());
@@ -278,19 +283,19 @@ void AdNetworkAdmob::RequestInterstitial() {
   const unsigned gen = ++interGen_;
   const AdImpressionData imp = interImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onImpression = [this] {
-    Post([this] {
+  ev.onImpression = [r = self_, this] {
+    PostTo(r, [this] {
       AdsManager* m = manager();
       AnalyticsManager::ReportPlacementEvent("Admob",
                                              m ? m->InterstitialType() : AdFormat::Interstitial);
     });
   };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
-      Log("Interstitial closed");
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
+      AdsLog("Interstitial closed");
       if (AdsManager* m = manager()) m->InvokeReward();
       if (gen != interGen_) return;
       interIndex = 0;
@@ -298,18 +303,18 @@ void AdNetworkAdmob::RequestInterstitial() {
     });
   };
   s->Load(FullScreenKind::Interstitial, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != interGen_) {
                 if (ad) ad->Destroy();
                 return;
               }
               if (!err && ad) {
                 interstitialAd = ad;
-                Log("Interstitial loaded: " + interImp.AdUnit);
+                AdsLog("Interstitial loaded: " + interImp.AdUnit);
                 return;
               }
-              Log("Interstitial failed to load: " + (err ? err->message : std::string("no ad")));
+              AdsLog("Interstitial failed to load: " + (err ? err->message : std::string("no ad")));
               ++interIndex;
               if (interIndex >= ListSize(AdFormat::Interstitial)) {
                 interIndex = 0;
@@ -345,33 +350,33 @@ void AdNetworkAdmob::RequestRewarded() {
   const unsigned gen = ++rewardGen_;
   const AdImpressionData imp = rewardedImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onImpression = [this] {
-    Post([] { AnalyticsManager::ReportPlacementEvent("Admob", AdFormat::Rewarded); });
+  ev.onImpression = [r = self_, this] {
+    PostTo(r, [] { AnalyticsManager::ReportPlacementEvent("Admob", AdFormat::Rewarded); });
   };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
-      Log("Rewarded closed");
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
+      AdsLog("Rewarded closed");
       if (gen != rewardGen_) return;
       rewardIndex = 0;
       RequestRewarded();
     });
   };
   s->Load(FullScreenKind::Rewarded, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != rewardGen_) {
                 if (ad) ad->Destroy();
                 return;
               }
               if (!err && ad) {
                 rewardedAd = ad;
-                Log("Rewarded loaded: " + rewardedImp.AdUnit);
+                AdsLog("Rewarded loaded: " + rewardedImp.AdUnit);
                 return;
               }
-              Log("Rewarded failed to load: " + (err ? err->message : std::string("no ad")));
+              AdsLog("Rewarded failed to load: " + (err ? err->message : std::string("no ad")));
               ++rewardIndex;
               if (rewardIndex >= ListSize(AdFormat::Rewarded)) {
                 rewardIndex = 0;
@@ -391,9 +396,9 @@ bool AdNetworkAdmob::HasRewarded(bool doRequest) {
 
 void AdNetworkAdmob::ShowRewardedAd() {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
-  rewardedAd->Show([this](const AdReward&) {
-    Post([] {
-      Log("User earned reward");
+  rewardedAd->Show([r = self_, this](const AdReward&) {
+    PostTo(r, [this] {
+      AdsLog("User earned reward");
       if (AdsManager* m = AdsManager::Instance) m->InvokeReward();
     });
   });
@@ -414,12 +419,12 @@ void AdNetworkAdmob::RequestAppOpen() {
   const unsigned gen = ++appOpenGen_;
   const AdImpressionData imp = appOpenImp;
   FullScreenEvents ev;
-  ev.onPaid = [this, imp](const AdValue& v) {
-    Post([this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
+  ev.onPaid = [r = self_, this, imp](const AdValue& v) {
+    PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onOpened = [this] { Post([this] { m_IsShowingAppOpenAd = true; }); };
-  ev.onClosed = [this, gen] {
-    Post([this, gen] {
+  ev.onOpened = [r = self_, this] { PostTo(r, [this] { m_IsShowingAppOpenAd = true; }); };
+  ev.onClosed = [r = self_, this, gen] {
+    PostTo(r, [this, gen] {
       if (gen != appOpenGen_) return;
       appOpenIndex = 0;
       m_IsShowingAppOpenAd = false;
@@ -435,14 +440,14 @@ void AdNetworkAdmob::RequestAppOpen() {
       }
     });
   };
-  ev.onShowFailed = [this, gen](const AdError&) {
-    Post([this, gen] {
+  ev.onShowFailed = [r = self_, this, gen](const AdError&) {
+    PostTo(r, [this, gen] {
       if (gen == appOpenGen_) LoadNextAppOpen();
     });
   };
   s->Load(FullScreenKind::AppOpen, unit, StandardRequest(), std::move(ev),
-          [this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
-            Post([this, gen, ad, err] {
+          [r = self_, this, gen](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> err) {
+            PostTo(r, [this, gen, ad, err] {
               if (gen != appOpenGen_) {
                 if (ad) ad->Destroy();
                 return;
@@ -450,7 +455,7 @@ void AdNetworkAdmob::RequestAppOpen() {
               LoadingAppOpen = false;
               if (!err && ad) {
                 appOpenAd = ad;
-                Log("AppOpen loaded: " + appOpenImp.AdUnit);
+                AdsLog("AppOpen loaded: " + appOpenImp.AdUnit);
                 if (ShowAppOpenOnLoad) {
                   ShowAppOpenOnLoad = false;
                   ShowAppOpen();

@@ -67,8 +67,11 @@ class AdNetworkAdmob : public AdNetworkBase {
   /// The unit a request of this format and index uses ("" = none).
   std::string UnitFor(AdFormat format, int index) const;
   int ListSize(AdFormat format) const;
+  /// A line of the ads layer's log (also to the device plug-in).
+  void AdsLog(const std::string& message) const;
   /// Posts work for this adapter to the main thread; dropped if the adapter is gone by then.
-  void Post(std::function<void()> fn) const;
+  /// Service threads call it with the receiver they captured: they never read the adapter.
+  static void PostTo(const DispatchReceiver& receiver, std::function<void()> fn);
 
   void RequestBanner();
   void RequestMREC();

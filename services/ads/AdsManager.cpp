@@ -16,6 +16,7 @@
 #include "engine/platform/ThreadDispatcher.h"
 #include "services/ads/AdNetworkAdmob.h"
 #include "services/ads/FetchAdsRemoteSettings.h"
+#include "services/ads/MobileServices.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/consent/ConsentManager.h"
 
@@ -174,6 +175,10 @@ void AdsManager::OnDestroy() {
     Instance = nullptr;
     AdsRemoteSettings::Reset();
   }
+}
+
+void AdsManager::AdsLog(const std::string& message) const {
+  MonetizationLogger::Log(world(), message);
 }
 
 float AdsManager::Now() const {
@@ -343,7 +348,7 @@ void AdsManager::VisitPrivacyPolicy() {
   AppOpenTimer = Now() + static_cast<float>(NextAppOpenDelay);
   if (PrivacyPolicy.empty()) {
     if (auto* t = world().Get<Toasts>()) t->Show("PrivacyPolicy is missing!", false);
-    Log("PrivacyPolicy is missing!");
+    AdsLog("PrivacyPolicy is missing!");
     return;
   }
   Application::OpenURL(PrivacyPolicy);
@@ -396,8 +401,8 @@ void AdsManager::Initialize_AdNetworks() {
   ConsentManager::GatherConsent(
       world(), TestAds, IsForFamily, [this, self](ConsentStatus status, const std::string& msg) {
         ThreadDispatcher::Enqueue(self, [this, status, msg] {
-          Log("UMP Response | Status : " + std::string(ConsentStatusName(status)) +
-              ", Message : " + msg);
+          AdsLog("UMP Response | Status : " + std::string(ConsentStatusName(status)) +
+                 ", Message : " + msg);
           StartSequence(StartupSequence());
         });
       });
@@ -412,16 +417,16 @@ Sequence AdsManager::StartupSequence() {
   if (ConsentManager::ConsentStillRequired(world())) {
     DispatchReceiver self = ThreadDispatcher::Receiver(*this);
     ConsentManager::GatherConsent(
-        world(), TestAds, IsForFamily, [self](ConsentStatus status, const std::string& msg) {
-          ThreadDispatcher::Enqueue(self, [status, msg] {
-            Log("Retry UMP Response | Status : " + std::string(ConsentStatusName(status)) +
-                ", Message : " + msg);
+        world(), TestAds, IsForFamily, [this, self](ConsentStatus status, const std::string& msg) {
+          ThreadDispatcher::Enqueue(self, [this, status, msg] {
+            AdsLog("Retry UMP Response | Status : " + std::string(ConsentStatusName(status)) +
+                   ", Message : " + msg);
           });
         });
     while (ConsentManager::IsFetching()) co_await NextFrame();
   }
-  Log(std::string("Personalized Ads : ") +
-      (ConsentManager::CanShowPersonalizedAds(world()) ? "True" : "False"));
+  AdsLog(std::string("Personalized Ads : ") +
+         (ConsentManager::CanShowPersonalizedAds(world()) ? "True" : "False"));
   co_await WaitForSeconds(1);
   if (auto* f = RemoteSettings.get()) f->Initialize();
   co_await WaitForSeconds(1);
@@ -431,7 +436,7 @@ Sequence AdsManager::StartupSequence() {
   co_await WaitForSeconds(1);
   int n = std::clamp(static_cast<int>(std::ceil(Ram())), 0, 8);
   AnalyticsManager::ReportCustomEvent("Ram", {{"Ram", std::to_string(n) + "GB"}});
-  Log("Ram : " + std::to_string(n) + "GB");
+  AdsLog("Ram : " + std::to_string(n) + "GB");
   startupDone_ = true;
 }
 

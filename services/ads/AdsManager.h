@@ -138,6 +138,8 @@ class AdsManager : public Component {
   void StartGated();
   float Now() const;
   AdNetworkAdmob* adapter() const;
+  /// A line of the ads layer's log (also to the device plug-in).
+  void AdsLog(const std::string& message) const;
 
   bool sequenceStarted_ = false;
   bool startupDone_ = false;

@@ -11,7 +11,7 @@
 
 namespace hv {
 
-void MonetizationLogger::Log(World& world, const std::string& message) {
+void MonetizationLogger::Log(const World& world, const std::string& message) {
   hv::Log(message);
   if (auto* plugin = world.Get<DevicePlugin>()) plugin->logMessage(message);
 }

@@ -12,7 +12,7 @@ namespace hv {
 /// The ads layer's log lines, also handed to the device plug-in's log sink.
 class MonetizationLogger {
  public:
-  static void Log(World& world, const std::string& message);
+  static void Log(const World& world, const std::string& message);
 };
 
 /// A short or long system toast.

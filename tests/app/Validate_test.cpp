@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/support/TempAssets.h"
@@ -99,6 +102,76 @@ TEST(CommandLine, OutOfRangeNumbersAreLocatedErrors) {
     EXPECT_EQ(code, 2) << c.args << "\n" << out;
     EXPECT_NE(out.find(c.want), std::string::npos) << c.args << "\n" << out;
   }
+}
+
+// The names a docs table row documents: the `code` spans of its first cell. A span starting with
+// "expect PATH" names an object expectation, "expect WORD" an expectation, and the first span of a
+// cell otherwise a command. Later spans without "expect" ("/ `name NAME`", "/ `disagree`") may
+// name another entry of the same kind or only another argument, so they count as documenting an
+// entry only when there is one of that name (they are returned in maybe).
+std::set<std::string> DocumentedEntries(const std::string& markdown, std::set<std::string>& maybe) {
+  std::set<std::string> out;
+  std::istringstream in(markdown);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("| `", 0) != 0) continue;
+    std::string cell = line.substr(1, line.find(" |", 1));
+    std::string kind = "command";
+    bool first = true;
+    for (size_t open = cell.find('`'); open != std::string::npos;
+         open = cell.find('`', cell.find('`', open + 1) + 1)) {
+      size_t close = cell.find('`', open + 1);
+      if (close == std::string::npos) break;
+      std::istringstream words(cell.substr(open + 1, close - open - 1));
+      std::vector<std::string> w((std::istream_iterator<std::string>(words)),
+                                 std::istream_iterator<std::string>());
+      if (w.empty()) continue;
+      if (w[0] == "expect" && w.size() > 2 && w[1] == "PATH") {
+        kind = "object expectation";
+        out.insert(kind + " " + w[2]);
+      } else if (w[0] == "expect" && w.size() > 1) {
+        kind = "expectation";
+        out.insert(kind + " " + w[1]);
+      } else if (first) {
+        out.insert(kind + " " + w[0]);
+      } else {
+        maybe.insert(kind + " " + w[0]);
+      }
+      first = false;
+    }
+  }
+  return out;
+}
+
+// docs/scripting.md documents exactly what --list-commands prints.
+TEST(CommandLine, TheScriptingDocsListEveryCommandAndNoOther) {
+  auto [code, out] = RunCommand(std::string(HV_HARROWVALE) + " --list-commands");
+  ASSERT_EQ(code, 0) << out;
+  std::set<std::string> listed;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    listed.insert(line.substr(0, tab) + " " +
+                  line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+  }
+  EXPECT_TRUE(listed.contains("command frames")) << out;
+  std::ifstream docs(std::string(HV_SOURCE_DIR) + "/docs/scripting.md");
+  ASSERT_TRUE(docs) << "docs/scripting.md";
+  std::stringstream text;
+  text << docs.rdbuf();
+  std::set<std::string> maybe;
+  std::set<std::string> documented = DocumentedEntries(text.str(), maybe);
+  for (const auto& entry : maybe)
+    if (listed.contains(entry)) documented.insert(entry);
+  // "expect" itself is the command every expectation row starts with.
+  listed.erase("command expect");
+  for (const auto& entry : listed)
+    EXPECT_TRUE(documented.contains(entry)) << entry << " is not in docs/scripting.md";
+  for (const auto& entry : documented)
+    EXPECT_TRUE(listed.contains(entry))
+        << "docs/scripting.md documents " << entry << ", which the runner does not have";
 }
 
 }  // namespace

@@ -215,11 +215,15 @@ TEST_F(EatingTest, AWearableOnAPlayerReplacesTheOldOneOnBothBodiesWithoutGivingI
 TEST_F(EatingTest, ASecondHatOnATownCharacterComesBackAsAnItemRightOfTheFace) {
   HoldAt(Item("Hat"), kDadFace);
   Frames(2);
+  Vector3 itemScale = Item("PartyHat")->transform()->lossyScale();
   HoldAt(Item("PartyHat"), kDadFace);
   Frames(3);
   EXPECT_EQ(SpriteOf("Canvas/Dad/Hat"), "characters/player/party_hat");
   GameObject* back = world().Find("PartyHat(Clone)");
   ASSERT_NE(back, nullptr);
+  // Given back at the size of the items in the scene, not at the scale of the face.
+  EXPECT_NEAR(back->transform()->lossyScale().x, itemScale.x, 1e-5f);
+  EXPECT_NEAR(back->transform()->lossyScale().y, itemScale.y, 1e-5f);
   EXPECT_EQ(back->transform()->parent(), Obj("Canvas/ItemParent")->transform());
   EXPECT_EQ(back->GetComponent<Image>()->sprite->name, "props/hat");
   EXPECT_FALSE(back->GetComponent<BoxCollider2D>()->isTrigger);

@@ -41,8 +41,8 @@ bool OffscreenCapture(const World& world, const Screen& screen, const std::files
   return true;
 }();
 
-[[maybe_unused]] const bool kScreenshot =
-    RegisterScriptCommand("screenshot", [](ScriptContext& ctx, const Args& a) {
+[[maybe_unused]] const bool kScreenshot = RegisterScriptCommand(
+    "screenshot", {"screenshot FILE.png", 1, -1}, [](ScriptContext& ctx, const Args& a) {
       if (a.size() != 1) throw ScriptError("usage: screenshot FILE.png");
       std::filesystem::path file = ctx.OutputPath(a[0]);
       std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace hv {
@@ -33,7 +34,26 @@ SdlAudio::~SdlAudio() {
   Mix_CloseAudio();
 }
 
+void SdlAudio::DropReleased() {
+  uint64_t now = Assets::Get().releases();
+  if (now == seenReleases_) return;
+  seenReleases_ = now;
+  std::set<Mix_Chunk*> playing;
+  for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
+    if (Mix_Playing(ch)) playing.insert(Mix_GetChunk(ch));
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    if (Assets::Get().ClipLoaded(it->first) || playing.count(it->second)) {
+      ++it;
+      continue;
+    }
+    if (it->second) Mix_FreeChunk(it->second);
+    it = chunks_.erase(it);
+  }
+}
+
 Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
+  // Decoded sounds of clips the catalogue let go (a scene change) are freed first.
+  DropReleased();
   auto it = chunks_.find(clip.name);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(clip.file.c_str());

@@ -36,7 +36,9 @@ class SdlAudio : public AudioOutput {
   int ChannelOf(int source);
   static int Level(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
 
+  void DropReleased();
   std::map<std::string, Mix_Chunk*> chunks_;
+  uint64_t seenReleases_ = 0;
   std::map<int, int> channels_;            // source -> its own channel
   std::map<int, std::set<int>> oneShots_;  // source -> channels playing its one-shots
   int nextChannel_ = 0;

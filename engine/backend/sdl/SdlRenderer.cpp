@@ -151,19 +151,35 @@ TTF_Font* SdlRenderer::FontOf(int pixelSize) {
 int SdlRenderer::Draw(const World& world) {
   Shown now = Look(world);
   int drawn = Paint(now);
-  last_ = std::move(now);
+  Remember(std::move(now));
   return drawn;
+}
+
+void SdlRenderer::Remember(Shown shown) {
+  lastSprites_.clear();
+  for (DrawItem& item : shown.items) {
+    lastSprites_.emplace_back(item.sprite.get(), item.sprite ? item.sprite->name : std::string());
+    item.sprite.reset();
+  }
+  last_ = std::move(shown);
 }
 
 bool SdlRenderer::DrawIfChanged(const World& world) {
   Shown now = Look(world);
-  if (!redraw_ && now.outputWidth == last_.outputWidth && now.outputHeight == last_.outputHeight &&
-      now.camera == last_.camera && now.background == last_.background && now.view == last_.view &&
-      SameLook(now.items, last_.items))
-    return false;
+  bool same = !redraw_ && now.outputWidth == last_.outputWidth &&
+              now.outputHeight == last_.outputHeight && now.camera == last_.camera &&
+              now.background == last_.background && now.view == last_.view &&
+              now.items.size() == last_.items.size();
+  for (size_t i = 0; same && i < now.items.size(); ++i) {
+    const DrawItem& item = now.items[i];
+    same = item.sprite.get() == lastSprites_[i].first &&
+           (!item.sprite || item.sprite->name == lastSprites_[i].second) &&
+           item.SameLookBesidesSprite(last_.items[i]);
+  }
+  if (same) return false;
   redraw_ = false;
   Paint(now);
-  last_ = std::move(now);
+  Remember(std::move(now));
   return true;
 }
 
@@ -180,7 +196,32 @@ SdlRenderer::Shown SdlRenderer::Look(const World& world) const {
   return s;
 }
 
+void SdlRenderer::DropReleased() {
+  uint64_t now = Assets::Get().releases();
+  if (now == seenReleases_) return;
+  seenReleases_ = now;
+  Assets& assets = Assets::Get();
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (assets.SpriteLoaded(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.surface) SDL_FreeSurface(it->second.surface);
+    it = textures_.erase(it);
+  }
+  for (auto it = resized_.begin(); it != resized_.end();) {
+    if (assets.SpriteLoaded(std::get<0>(it->first))) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    it = resized_.erase(it);
+  }
+}
+
 int SdlRenderer::Paint(const Shown& shown) {
+  DropReleased();
   ++frame_;
   int ow = shown.outputWidth, oh = shown.outputHeight;
   SDL_Rect viewport = GameViewport(ow, oh);

@@ -57,6 +57,8 @@ class SdlRenderer {
     std::vector<DrawItem> items;
   };
   Shown Look(const World& world) const;
+  /// Drops the textures of pictures the asset catalogue let go (a scene change).
+  void DropReleased();
   int Paint(const Shown& shown);
 
   /// A loaded picture; the pixels stay in memory with the software renderer, for resizing.
@@ -101,7 +103,12 @@ class SdlRenderer {
   std::map<std::string, Masked> masked_;
   std::filesystem::path fontFile_;
   long frame_ = 0;
+  // The last frame drawn, without its sprites (holding them would keep pictures of a scene
+  // that is gone in memory); sprites are compared by address and name instead.
   Shown last_;
+  std::vector<std::pair<const Sprite*, std::string>> lastSprites_;
+  void Remember(Shown shown);
+  uint64_t seenReleases_ = 0;
   bool redraw_ = true;
   bool ttfReady_ = false;
 };

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <climits>
@@ -436,6 +440,122 @@ TEST_F(PreferenceStoreTest, SomethingOtherThanAFileIsMovedAsideWithoutBeingOpene
     PreferenceStore reopened(file);
     EXPECT_EQ(reopened.GetInt("Coins"), 4);
   }
+}
+
+}  // namespace
+}  // namespace hv
+
+namespace hv {
+namespace {
+
+// Runs body in a child process whose files may grow to at most maxBytes each (a disk that
+// fills up); returns the child's exit code.
+int WithFileSizeLimit(rlim_t maxBytes, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{maxBytes, maxBytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PreferenceStoreTest, ADiskThatFillsUpLosesNothingTheGameWasTold) {
+  // 1500 progress adds, as the game makes them, on a disk where a file can hold 256 KiB: the
+  // log alone would fill that after some 60 writes.
+  fs::path file = File();
+  int code = WithFileSizeLimit(256 * 1024, [&] {
+    LogCapture log;
+    PreferenceStore store(file);
+    if (!store.Persistent()) return 3;
+    for (int i = 0; i < 1500; ++i) {
+      std::string key = "progress" + std::to_string(i % 50);
+      store.SetFloat(key, store.GetFloat(key) + 1);
+      if (i % 500 == 499) store.Save();
+    }
+    store.Save();
+    int errors = 0;
+    for (const LogEntry& e : log.Entries()) errors += e.level == LogLevel::Error;
+    return errors <= 1 ? 0 : 4;  // reported once at most
+  });
+  ASSERT_EQ(code, 0);
+  PreferenceStore reopened(file);
+  for (int k = 0; k < 50; ++k)
+    EXPECT_EQ(reopened.GetFloat("progress" + std::to_string(k)), 30.0f) << k;
+  EXPECT_LT(fs::file_size(fs::path(file.string() + "-wal")), 64 * 1024u) << "the log was folded";
+}
+
+TEST_F(PreferenceStoreTest, AStoreThatCouldNotBeOpenedIsOpenedOnceItCanAndWrittenThrough) {
+  {
+    PreferenceStore store(File());
+    store.SetInt("Coins", 7);
+    store.SetInt("Old", 1);
+  }
+  // A folder where the log must go: the store cannot be used for now.
+  fs::create_directory(folder.path() / "prefs.sqlite-wal");
+  {
+    LogCapture log;
+    PreferenceStore store(File());
+    ASSERT_FALSE(store.Persistent());
+    store.SetInt("Coins", 9);
+    store.SetString("name", "Mia");
+    store.DeleteKey("Old");
+    store.Save();
+    EXPECT_FALSE(store.Persistent()) << "still blocked";
+    fs::remove(folder.path() / "prefs.sqlite-wal");
+    store.Save();
+    EXPECT_TRUE(store.Persistent()) << "opened once it could be";
+    EXPECT_EQ(store.GetInt("Coins"), 9);
+    store.SetInt("Later", 3);
+    int errors = 0;
+    for (const LogEntry& e : log.Entries()) errors += e.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1) << "the failure to open is reported once";
+  }
+  PreferenceStore reopened(File());
+  EXPECT_EQ(reopened.GetInt("Coins"), 9);
+  EXPECT_EQ(reopened.GetString("name"), "Mia");
+  EXPECT_FALSE(reopened.HasKey("Old"));
+  EXPECT_EQ(reopened.GetInt("Later"), 3);
+}
+
+TEST_F(PreferenceStoreTest, ARowThatCannotBeReadIsSetAsideAndTheRestKept) {
+  {
+    PreferenceStore store(File());
+    store.SetInt("Coins", 7);
+    store.SetString("name", "Mia");
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA ignore_check_constraints=1;"
+                         "INSERT INTO prefs (key, kind, value) VALUES ('odd', 7, 'x');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  LogCapture log;
+  {
+    PreferenceStore store(File());
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_EQ(store.GetInt("Coins"), 7);
+    EXPECT_EQ(store.GetString("name"), "Mia");
+    EXPECT_FALSE(store.HasKey("odd"));
+    EXPECT_TRUE(LoggedErrorContaining(log, "\"odd\" could not be read"));
+  }
+  EXPECT_TRUE(MovedAside(folder.path()).empty()) << "the file is not taken for broken";
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  std::string kept;
+  sqlite3_exec(
+      db, "SELECT key || ':' || kind FROM prefs_set_aside",
+      [](void* out, int, char** row, char**) {
+        *static_cast<std::string*>(out) += row[0];
+        return 0;
+      },
+      &kept, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(kept, "odd:7");
 }
 
 }  // namespace

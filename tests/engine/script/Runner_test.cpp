@@ -83,5 +83,55 @@ TEST_F(RunnerTest, StopsAtTheFirstFailure) {
   EXPECT_EQ(out, "case.hvs:2: expected tag Nope, got Place\n");
 }
 
+// Every entry checks its argument count in one place and answers with its usage.
+TEST_F(RunnerTest, AWrongNumberOfArgumentsPrintsTheUsage) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frames", "usage: frames N"},
+      {"frames 1 2", "usage: frames N"},
+      {"play now", "usage: play"},
+      {"call Room", "usage: call PATH Component.Operation [ARG]"},
+      {"expect", "usage: expect ..."},
+      {"expect Room", "usage: expect PATH PROPERTY ..."},
+      {"expect Room/Chair position 1", "usage: expect PATH position X Y [TOL]"},
+      {"expect Room/Chair position 1 0.5 0.1 9", "usage: expect PATH position X Y [TOL]"},
+      {"expect scene", "usage: expect scene NAME"},
+      {"expect no-errors now", "usage: expect no-errors"},
+  };
+  for (const Case& c : cases) {
+    auto [code, out] = Run(std::string(c.line) + "\n");
+    EXPECT_EQ(code, 2) << c.line;
+    EXPECT_EQ(out, std::string("case.hvs:2: ") + c.message + "\n") << c.line;
+  }
+}
+
+// A name registered twice stops the runner before the first line, naming the clash; the first
+// registration is the one kept. Modules' entries and the runner's own share one table.
+TEST_F(RunnerTest, ANameRegisteredTwiceStopsTheRunnerAtStart) {
+  using Kind = ScriptEntry::Kind;
+  EXPECT_TRUE(RegisterScriptCommand("probe-twice", {"probe-twice", 0, 0},
+                                    [](ScriptContext&, const Args&) { Log("first probe"); }));
+  EXPECT_FALSE(RegisterScriptCommand("probe-twice", [](ScriptContext&, const Args&) {}));
+  EXPECT_FALSE(RegisterExpectation("position", [](ScriptContext&, GameObject*, const Args&) {}))
+      << "a module cannot take over a built-in";
+  auto [code, out] = Run("probe-twice\n");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(out,
+            "script commands: command 'probe-twice' registered twice\n"
+            "script commands: object expectation 'position' registered twice\n");
+  // Taking the second registrations out mends it: the first ones answer, the built-in kept.
+  EXPECT_TRUE(RemoveScriptEntry(Kind::Command, "probe-twice"));
+  EXPECT_TRUE(RemoveScriptEntry(Kind::ObjectExpectation, "position"));
+  EXPECT_TRUE(ScriptTableProblems().empty());
+  auto [mended, log] =
+      Run("probe-twice\nexpect log \"first probe\"\nexpect Room/Chair position 1 0.5\n");
+  EXPECT_EQ(mended, 0) << log;
+  EXPECT_TRUE(RemoveScriptEntry(Kind::Command, "probe-twice"));
+  EXPECT_EQ(FindScriptEntry(Kind::Command, "probe-twice"), nullptr);
+}
+
 }  // namespace
 }  // namespace hv

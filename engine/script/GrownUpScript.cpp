@@ -2,7 +2,6 @@
 // share panel (listed in docs/scripting.md). Answers go through real clicks on
 // the overlay's buttons, as a parent's taps would.
 
-#include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopServices.h"
@@ -35,7 +34,7 @@ void ClickOverlay(ScriptContext& ctx, const std::string& path) {
   Camera* cam = canvas ? canvas->eventCamera() : Camera::Main(ctx.world());
   if (!cam) throw ScriptError("no camera shows '" + path + "'");
   Vector2 screen = LocalToScreenPoint(rt, cam, RectCentre(rt));
-  Input& input = ctx.engine().input();
+  Input& input = *ctx.world().Get<Input>();
   input.FeedMouse(screen, true);
   ctx.Frames(1);
   input.FeedMouse(screen, false);

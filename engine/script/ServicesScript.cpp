@@ -338,6 +338,13 @@ bool Expectation(const char* name, F fn) {
       ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
     });
 
+[[maybe_unused]] const bool kDeviceLog =
+    Expectation("device-log", [](ScriptContext& ctx, const Args& a) {
+      Usage(a.size() == 1, "expect device-log TEXT");
+      std::string got = Services(ctx).device().lastMessage();
+      ScriptContext::Expect(got == a[0], a[0], got.empty() ? "nothing" : got);
+    });
+
 [[maybe_unused]] const bool kTimeScale =
     Expectation("timescale", [](ScriptContext& ctx, const Args& a) {
       Usage(a.size() == 1, "expect timescale X");
