@@ -103,10 +103,50 @@ void DragAndDropTarvo::SetScrolling(bool on) {
 void DragAndDropTarvo::Update() {
   if (HasInput()) {
     DragOrPickUp();
-    return;
+  } else {
+    SetScrolling(true);
+    if (draggingItem) DropItem();
   }
-  SetScrolling(true);
-  if (draggingItem) DropItem();
+  KeepInView();
+}
+
+namespace {
+
+// How far inside the picture's edge a thing brought back is put, in world units.
+constexpr float kInViewMargin = 0.5f;
+
+Vector2 ClampInto(Vector2 p, const Rect& r) {
+  return {std::clamp(p.x, r.x, r.x + r.width), std::clamp(p.y, r.y, r.y + r.height)};
+}
+
+}  // namespace
+
+void DragAndDropTarvo::KeepInView() {
+  Camera* cam = Camera::Main(world());
+  GameObject* parent = ItemParent.get();
+  if (!cam || !parent) return;
+  Rect view = cam->ViewRect();
+  Rect inner{view.x + kInViewMargin, view.y + kInViewMargin,
+             std::max(0.0f, view.width - 2 * kInViewMargin),
+             std::max(0.0f, view.height - 2 * kInViewMargin)};
+  GameObject* held = draggingItem ? draggedObject.get() : nullptr;
+  // The held thing follows the finger only as far as the picture's edge; whatever else was
+  // pushed, fell or was let go outside it comes back into view, at rest.
+  for (Transform* child : parent->transform()->children()) {
+    GameObject* go = child->gameObject();
+    if (!go->activeInHierarchy()) continue;
+    Vector3 at = child->position();
+    bool outside = !view.Contains({at.x, at.y});
+    if (go != held && !outside) continue;
+    Vector2 to = ClampInto({at.x, at.y}, go == held ? view : inner);
+    if (to.x == at.x && to.y == at.y) continue;
+    child->SetPosition({to.x, to.y, at.z});
+    if (go == held) continue;
+    if (auto* body = go->GetComponent<Rigidbody2D>()) {
+      body->velocity = {0, 0};
+      body->angularVelocity = 0;
+    }
+  }
 }
 
 void DragAndDropTarvo::FixedUpdate() {

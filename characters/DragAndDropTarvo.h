@@ -49,6 +49,9 @@ class DragAndDropTarvo : public Component {
 
   ~DragAndDropTarvo() override;
   void Start() override;
+  /// Holds the dragged thing within the camera's view and brings back into view whatever
+  /// else under ItemParent ended up outside it.
+  void KeepInView();
   void Update() override;
   void FixedUpdate() override;
   /// One frame of pressing: moves the held object or picks one up.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -278,7 +280,21 @@ Bounds WorldBounds(GameObject* go) {
   return b;
 }
 
-class StarRun : public StarScene, public ::testing::WithParamInterface<const char*> {};
+class StarRun : public StarScene, public ::testing::WithParamInterface<std::string> {};
+
+// Every scene of the game that takes the star game prefab.
+std::vector<std::string> ScenesWithStars() {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(HV_TEST_DIR) /
+                                                               "../assets/scenes")) {
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"prefab\": \"star_game\"") != std::string::npos)
+      out.push_back(entry.path().stem().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 TEST_P(StarRun, TenMinutesOfTapsKeepEveryStarOnScreenAndTheBarWithinSixSlots) {
   Open(GetParam(), 7);
@@ -359,8 +375,7 @@ TEST_P(StarRun, TenMinutesOfTapsKeepEveryStarOnScreenAndTheBarWithinSixSlots) {
   EXPECT_EQ(Prefs().GetInt("CycleComplete", 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayScenes, StarRun,
-                         ::testing::Values("4.Bedroom", "5.GardenScene", "6.Kitchen"),
+INSTANTIATE_TEST_SUITE_P(PlayScenes, StarRun, ::testing::ValuesIn(ScenesWithStars()),
                          [](const auto& info) {
                            std::string name = info.param;
                            name.erase(std::remove_if(name.begin(), name.end(),
