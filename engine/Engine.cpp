@@ -45,8 +45,8 @@ const EngineModule kModules[] = {
      [](Engine& e) -> std::shared_ptr<void> {
        const Engine::Options& o = e.options();
        return std::make_shared<DesktopServices>(
-           e.world(),
-           DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile, o.adsFile});
+           e.world(), DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile,
+                                                o.adsFile, o.seed});
      }},
     {"physics", &Make<PhysicsWorld>},
     {"pointer-events", &Make<PointerEvents>},
@@ -99,7 +99,8 @@ Engine::Engine(Options options) : options_(std::move(options)) {
     if (mkdtemp(pattern.data()) != nullptr) scratchDir_ = pattern;
     dataDir_ = scratchDir_;
   }
-  Folders folders = Folders::FromDataDir(dataDir_);
+  folders_ = std::make_unique<Folders>(Folders::FromDataDir(dataDir_));
+  const Folders& folders = *folders_;
 
   world_ = std::make_unique<World>();
   world_->random().Seed(options_.seed);
@@ -108,6 +109,7 @@ Engine::Engine(Options options) : options_(std::move(options)) {
   input_ = std::make_unique<Input>(*world_);
   prefs_ = std::make_unique<PreferenceStore>(folders.persistentDataPath / "prefs.sqlite");
   world_->Provide<PreferenceStore>(prefs_.get());
+  world_->Provide<Folders>(folders_.get());
   scenes_ = std::make_unique<SceneManager>(*world_, options_.assetSource);
   world_->Provide<SceneManager>(scenes_.get());
   scenes_->waitForBackgroundLoads = options_.headless;

@@ -15,6 +15,7 @@
 
 namespace hv {
 
+struct Folders;
 class SceneManager;
 class PreferenceStore;
 class Input;
@@ -55,6 +56,8 @@ class Engine {
   const Options& options() const { return options_; }
   /// Folders the game writes to (below the data folder).
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// The persistent-data, temporary-cache and application-data folders (also World::Get<Folders>).
+  const Folders& folders() const { return *folders_; }
   /// A registered module by name (nullptr when it is not linked in).
   std::shared_ptr<void> module(const std::string& name) const;
 
@@ -74,6 +77,7 @@ class Engine {
   Options options_;
   std::filesystem::path scratchDir_;
   std::filesystem::path dataDir_;
+  std::unique_ptr<Folders> folders_;
   std::vector<std::pair<std::string, std::shared_ptr<void>>> namedModules_;
   std::unique_ptr<World> world_;
   std::unique_ptr<ScreenService> screen_;

@@ -123,8 +123,7 @@ Sequence LoadingHandeler_TQ::DeleteExtraAsset() {
   }
   sceneToLoad->allowSceneActivation = true;
   // The switch releases pictures and sounds that no loaded scene uses any more.
-  std::shared_ptr<AsyncOperation> op = sceneToLoad;
-  co_await WaitUntil([op] { return op->isDone(); });
+  while (sceneToLoad && !sceneToLoad->isDone()) co_await NextFrame();
 }
 
 void LoadThroughLoading::Open(int buildIndex) {

@@ -1,5 +1,7 @@
 #include "engine/core/Assets.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -35,6 +37,24 @@ void Assets::SetSpriteDecoder(std::function<bool(const fs::path&, Sprite&)> deco
   std::lock_guard lock(mutex_);
   decoder_ = std::move(decoder);
   sprites_.clear();
+}
+
+SpritePtr Assets::DecodeFile(const fs::path& file, const std::string& name, float pixelsPerUnit) {
+  static std::atomic<uint64_t> serial{0};
+  std::function<bool(const fs::path&, Sprite&)> decoder;
+  {
+    std::lock_guard lock(mutex_);
+    decoder = decoder_;
+  }
+  std::error_code ec;
+  if (!decoder || !fs::is_regular_file(file, ec)) return nullptr;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = name;
+  sprite->pixelsPerUnit = pixelsPerUnit;
+  if (!decoder(file, *sprite) || sprite->width <= 0 || sprite->height <= 0) return nullptr;
+  sprite->file = file;
+  sprite->serial = ++serial;
+  return sprite;
 }
 
 static std::string StemName(const fs::path& root, const fs::path& file) {

@@ -21,6 +21,10 @@ struct Sprite {
   int height = 0;
   float pixelsPerUnit = 100.0f;
   std::vector<uint8_t> alpha;  ///< width*height alpha values, row 0 at the top; empty if unknown
+  /// A picture decoded at run time (a downloaded icon) is drawn from this file instead of the
+  /// built art; `serial` tells two such pictures of one name apart.
+  std::filesystem::path file;
+  uint64_t serial = 0;
   /// Alpha 0..1 at a point given in 0..1 texture coordinates (v = 0 at the bottom); 1 without a
   /// mask.
   float AlphaAt(float u, float v) const;
@@ -67,6 +71,10 @@ class Assets {
   bool ClipLoaded(const std::string& name);
   /// Path of a prefab file, empty when missing.
   std::filesystem::path PrefabFile(const std::string& name) const;
+  /// Decodes a picture file at run time (a downloaded icon) into a new sprite of that name;
+  /// nullptr when the file is missing or is not an image the decoder reads.
+  SpritePtr DecodeFile(const std::filesystem::path& file, const std::string& name,
+                       float pixelsPerUnit);
   /// Optional hook that loads pixel data for a sprite (set by a backend that can decode PNG).
   void SetSpriteDecoder(std::function<bool(const std::filesystem::path&, Sprite&)> decoder);
 

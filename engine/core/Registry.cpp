@@ -8,13 +8,24 @@
 
 namespace hv {
 
-std::vector<const TypeInfo*> TypeInfo::Bases() const {
-  std::vector<const TypeInfo*> out;
+void TypeInfo::Resolve() const {
+  uint64_t now = Registry::Get().version();
+  if (resolvedAt_ == now) return;
+  resolvedAt_ = now;
+  baseCache_.clear();
   for (const auto& t : baseTypes)
-    if (const TypeInfo* b = Registry::Get().FindByType(t); b && b != this) out.push_back(b);
+    if (const TypeInfo* b = Registry::Get().FindByType(t); b && b != this) baseCache_.push_back(b);
   for (const auto& n : bases)
-    if (const TypeInfo* b = Registry::Get().Find(n); b && b != this) out.push_back(b);
-  return out;
+    if (const TypeInfo* b = Registry::Get().Find(n); b && b != this) baseCache_.push_back(b);
+  fieldCache_.clear();
+  for (const TypeInfo* b : baseCache_)
+    for (const FieldInfo* f : b->AllFields()) fieldCache_.push_back(f);
+  for (const auto& f : fields) fieldCache_.push_back(&f);
+}
+
+const std::vector<const TypeInfo*>& TypeInfo::Bases() const {
+  Resolve();
+  return baseCache_;
 }
 
 bool TypeInfo::IsA(std::string_view n) const {
@@ -40,12 +51,9 @@ const OpInfo* TypeInfo::FindOp(std::string_view n) const {
   return nullptr;
 }
 
-std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-  std::vector<const FieldInfo*> out;
-  for (const TypeInfo* b : Bases())
-    for (const FieldInfo* f : b->AllFields()) out.push_back(f);
-  for (const auto& f : fields) out.push_back(&f);
-  return out;
+const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
+  Resolve();
+  return fieldCache_;
 }
 
 std::vector<std::string> TypeInfo::RunChecks(const Component& c) const {
@@ -80,6 +88,7 @@ void Registry::Insert(std::unique_ptr<TypeInfo> info) {
   byName_[info->name] = info.get();
   byType_[info->type] = info.get();
   types_.push_back(std::move(info));
+  ++version_;
 }
 
 bool Registry::Remove(std::string_view name) {
@@ -89,6 +98,7 @@ bool Registry::Remove(std::string_view name) {
   byName_.erase(it);
   if (auto t = byType_.find(info->type); t != byType_.end() && t->second == info) byType_.erase(t);
   std::erase_if(types_, [info](const auto& p) { return p.get() == info; });
+  ++version_;
   return true;
 }
 

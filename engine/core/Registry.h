@@ -90,20 +90,26 @@ struct TypeInfo {
   /// returns "field: message" or "" when the component is fine.
   std::vector<std::function<std::string(const Component&)>> checks;
 
-  /// The registered bases, nearest first (resolved when asked: registration order across files
-  /// is not known).
-  std::vector<const TypeInfo*> Bases() const;
+  /// The registered bases, nearest first (resolved when first asked after a registration:
+  /// registration order across files is not known).
+  const std::vector<const TypeInfo*>& Bases() const;
   /// Whether this type is name or has it as a registered base, however far up.
   bool IsA(std::string_view name) const;
   /// Field or operation of this type or, failing that, of its bases.
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
   /// Fields of the bases first, then this type's own.
-  std::vector<const FieldInfo*> AllFields() const;
+  const std::vector<const FieldInfo*>& AllFields() const;
   /// Checks of the bases first, then this type's own: every "field: message" that applies.
   std::vector<std::string> RunChecks(const Component& c) const;
   void CopyFields(Component& dst, const Component& src) const;
   void RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const;
+
+ private:
+  void Resolve() const;
+  mutable uint64_t resolvedAt_ = 0;  // registry version the caches below were made at
+  mutable std::vector<const TypeInfo*> baseCache_;
+  mutable std::vector<const FieldInfo*> fieldCache_;
 };
 
 class Registry {
@@ -120,12 +126,15 @@ class Registry {
   static bool Add(const char* name, void (*build)(TypeBuilder<T>&));
   /// Takes a type out again (tests that register their own); true when it was there.
   bool Remove(std::string_view name);
+  /// Bumped by every registration and removal.
+  uint64_t version() const { return version_; }
 
  private:
   void Insert(std::unique_ptr<TypeInfo> info);
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  uint64_t version_ = 1;
 };
 
 // ---------------------------------------------------------------- field traits

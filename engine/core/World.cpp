@@ -67,8 +67,15 @@ void World::RegisterComponent(GameObject* go, Component* c) {
 }
 
 void World::FreeComponentSlot(Component* c) {
-  // The frame lists drop the dead handle on their next pass.
   components_.Free(c->handle_.index, c->TypeName() + " on '" + c->owner_->name + "'");
+  // The frame lists drop the dead handle on their next pass; a world that loads and unloads
+  // without running frames compacts them here once they are mostly dead.
+  if (!c->frameCalls_) return;
+  if (++staleInLists_ < 1024 || staleInLists_ * 2 < updateList_.size() || runningFrameCalls_)
+    return;
+  for (auto* list : {&updateList_, &fixedUpdateList_, &lateUpdateList_})
+    std::erase_if(*list, [this](Handle h) { return !ResolveComponent(h); });
+  staleInLists_ = 0;
 }
 
 GameObject* World::CreateObjectDeferred(std::string name, Transform* parent, bool rect,
@@ -408,6 +415,7 @@ void World::RunPendingStarts() {
 void World::RunFrameCalls(std::vector<Handle>& list, uint8_t call, const char* handler,
                           void (Component::*fn)()) {
   bool sweep = false;
+  ++runningFrameCalls_;
   // Index loop: components created by a handler join the end (and wait for their Start).
   for (size_t i = 0; i < list.size(); ++i) {
     Handle h = list[i];
@@ -421,11 +429,14 @@ void World::RunFrameCalls(std::vector<Handle>& list, uint8_t call, const char* h
     if (Component* after = ResolveComponent(h); !after || !(after->frameCalls_ & call))
       sweep = true;
   }
-  if (sweep)
+  --runningFrameCalls_;
+  if (sweep) {
     std::erase_if(list, [&](Handle h) {
       Component* c = ResolveComponent(h);
       return !c || !(c->frameCalls_ & call);
     });
+    if (&list == &updateList_) staleInLists_ = 0;  // the others sweep on their own passes
+  }
 }
 
 void World::Step(double realDelta) {

@@ -216,6 +216,8 @@ class World {
   std::vector<Handle> updateList_;
   std::vector<Handle> fixedUpdateList_;
   std::vector<Handle> lateUpdateList_;
+  size_t staleInLists_ = 0;    // dead handles the lists still hold
+  int runningFrameCalls_ = 0;  // lists are being walked: no compaction now
   size_t liveObjects_ = 0;
   std::vector<std::unique_ptr<SceneRecord>> scenes_;
   int activeScene_ = 0;

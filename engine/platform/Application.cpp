@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/GrownUpCheck.h"
 
 #include <SDL_cpuinfo.h>
 #include <vector>
@@ -32,6 +33,8 @@ std::mutex g_mutex;
 std::function<bool(const std::string&)> g_opener;
 std::function<bool(long long&)> g_memoryReader;
 std::string g_lastUrl;
+int g_opened = 0;
+std::string g_identifier = "org.harrowvale.game";
 std::atomic<int> g_ramOverride{0};
 std::atomic<bool> g_screenSleep{true};
 bool g_paused = false;
@@ -90,7 +93,7 @@ bool Application::IsAllowedUrl(const std::string& url) {
   for (char c : url.substr(0, 16))
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   bool scheme = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 ||
-                lower.rfind("market://", 0) == 0;
+                lower.rfind("market://", 0) == 0 || lower.rfind("file://", 0) == 0;
   if (!scheme) return false;
   for (unsigned char c : url)
     if (c < 0x21 || c == 0x7f) return false;  // no spaces or control characters
@@ -102,10 +105,16 @@ bool Application::OpenURL(const std::string& url) {
     LogWarning("Refused to open the link \"" + url + "\"");
     return false;
   }
+  GrownUpCheck::Ask(url);
+  return true;
+}
+
+bool Application::OpenCheckedURL(const std::string& url) {
   std::function<bool(const std::string&)> opener;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_lastUrl = url;
+    ++g_opened;
     opener = g_opener;
   }
   bool ok = opener ? opener(url) : XdgOpen(url);
@@ -118,8 +127,24 @@ void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
   g_opener = std::move(opener);
 }
 
-const std::string& Application::lastOpenedUrl() {
+std::string Application::lastOpenedUrl() {
+  std::lock_guard<std::mutex> lock(g_mutex);
   return g_lastUrl;
+}
+
+int Application::openedCount() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_opened;
+}
+
+std::string Application::identifier() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_identifier;
+}
+
+void Application::SetIdentifier(const std::string& id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_identifier = id;
 }
 
 bool Application::AvailableMemoryKb(long long& kb) {

@@ -16,15 +16,22 @@ class Application {
   static bool quitRequested();
   static void ClearQuit();
 
-  /// Opens an http(s) or store link in the system's browser; anything else is refused and logged.
-  /// Returns false when refused or when no opener could be started.
+  /// Asks to open an http(s), store or folder link: anything else is refused and logged (false);
+  /// an accepted link waits for the grown-up check (GrownUpCheck.h) and opens only once a
+  /// grown-up passes it. Returns true when the link went to the check.
   static bool OpenURL(const std::string& url);
   /// True for the links OpenURL accepts.
   static bool IsAllowedUrl(const std::string& url);
   /// Replaces the opener (tests, the headless runner); the default starts xdg-open.
   static void SetUrlOpener(std::function<bool(const std::string&)> opener);
-  /// The last link OpenURL accepted.
-  static const std::string& lastOpenedUrl();
+  /// The last link that was opened (after its grown-up check).
+  static std::string lastOpenedUrl();
+  /// How many links were opened so far.
+  static int openedCount();
+
+  /// The running application's identifier (its store id).
+  static std::string identifier();
+  static void SetIdentifier(const std::string& id);
 
   /// Available memory in kB; false when it cannot be read.
   static bool AvailableMemoryKb(long long& kb);
@@ -47,6 +54,11 @@ class Application {
   /// Listeners of NotifyPaused, keyed by their owner (main thread).
   static void SubscribeFocus(const void* owner, std::function<void(bool paused)> fn);
   static void UnsubscribeFocus(const void* owner);
+
+ private:
+  friend class GrownUpCheck;
+  /// Opens a link whose grown-up check has been passed.
+  static bool OpenCheckedURL(const std::string& url);
 };
 
 }  // namespace hv

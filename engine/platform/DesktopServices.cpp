@@ -1,5 +1,6 @@
 #include "engine/platform/DesktopServices.h"
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GrownUpCheck.h"
 #include "engine/platform/ThreadDispatcher.h"
 
 namespace hv {
@@ -373,6 +375,45 @@ std::string DesktopToasts::current() const {
   return world_.time().realtimeSinceStartup < until_ ? message_ : std::string();
 }
 
+bool DesktopShare::Share(const ShareRequest& request) {
+  if (request.files.empty() && request.subject.empty() && request.text.empty()) {
+    Log("Share Error: attempting to share nothing!");
+    return false;
+  }
+  history_.push_back(request);
+  showing_ = true;
+  std::string line = "Share";
+  for (const auto& f : request.files) line += " file \"" + f + "\"";
+  if (!request.subject.empty()) line += " subject \"" + request.subject + "\"";
+  if (!request.text.empty()) line += " text \"" + request.text + "\"";
+  Log(line);
+  return true;
+}
+
+std::string DesktopShare::FolderLink(const std::string& file) {
+  std::string folder = std::filesystem::path(file).parent_path().string();
+  // Percent-encode everything but the plain path characters, so a space or a quote in a folder
+  // name cannot split the link.
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : folder) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+void DesktopShare::OpenFolder() {
+  if (history_.empty() || history_.back().files.empty()) return;
+  showing_ = false;
+  Application::OpenURL(FolderLink(history_.back().files.front()));
+}
+
 void DesktopDevicePlugin::logMessage(const std::string& message) {
   last_ = message;
   ++count_;
@@ -409,6 +450,10 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   reach_ = std::make_unique<DesktopReachability>(*web_, opt.offline);
   toasts_ = std::make_unique<DesktopToasts>(world_);
   device_ = std::make_unique<DesktopDevicePlugin>();
+  share_ = std::make_unique<DesktopShare>();
+  // A fresh check per engine, its codes following the run's seed.
+  GrownUpCheck::Reset();
+  GrownUpCheck::Seed(opt.seed);
 
   nlohmann::json config = ReadJsonFile(opt.configFile, "Config");
   try {
@@ -437,6 +482,8 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   world_.Provide<Reachability>(reach_.get());
   world_.Provide<Toasts>(toasts_.get());
   world_.Provide<DevicePlugin>(device_.get());
+  world_.Provide<ShareSheet>(share_.get());
+  world_.Provide<WebClient>(web_.get());
   world_.Provide<DesktopServices>(this);
   world_.AddModule(this);
   Application::SubscribeFocus(this, [this](bool paused) {

@@ -265,6 +265,25 @@ class DesktopToasts : public Toasts {
   std::vector<std::string> history_;
 };
 
+/// On desktop the share sheet is a small in-game panel: it says where the picture was saved and
+/// offers to open its folder (a link, so through the grown-up check).
+class DesktopShare : public ShareSheet {
+ public:
+  bool Share(const ShareRequest& request) override;
+  bool showing() const { return showing_; }
+  /// Every request the sheet accepted, in order.
+  const std::vector<ShareRequest>& history() const { return history_; }
+  /// The panel's buttons.
+  void Close() { showing_ = false; }
+  void OpenFolder();
+  /// The folder of the first shared file, as a file:// link.
+  static std::string FolderLink(const std::string& file);
+
+ private:
+  bool showing_ = false;
+  std::vector<ShareRequest> history_;
+};
+
 class DesktopDevicePlugin : public DevicePlugin {
  public:
   std::optional<std::string> getAdvertisingId() override { return std::nullopt; }
@@ -289,6 +308,7 @@ class DesktopServices : public WorldModule {
     bool offline = false;
     std::filesystem::path configFile;  ///< --config settings file, empty when none
     std::filesystem::path adsFile;     ///< advert settings file, empty when none
+    uint64_t seed = 1;                 ///< the run's seed (the grown-up check's numbers)
   };
   DesktopServices(World& world, Settings settings);
   ~DesktopServices() override;
@@ -301,6 +321,7 @@ class DesktopServices : public WorldModule {
   DesktopRemoteConfig& remote() { return *remote_; }
   DesktopReachability& reachability() { return *reach_; }
   DesktopToasts& toasts() { return *toasts_; }
+  DesktopShare& share() { return *share_; }
   DesktopDevicePlugin& device() { return *device_; }
   WebClient& web() { return *web_; }
   ServiceWorker& worker() { return *worker_; }
@@ -325,6 +346,7 @@ class DesktopServices : public WorldModule {
   std::unique_ptr<DesktopReachability> reach_;
   std::unique_ptr<DesktopToasts> toasts_;
   std::unique_ptr<DesktopDevicePlugin> device_;
+  std::unique_ptr<DesktopShare> share_;
   Handle overlay_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/platform/DesktopServices.h"
+#include "engine/platform/GrownUpCheck.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Button.h"
@@ -26,6 +27,9 @@ const Color kShade{0.05f, 0.07f, 0.12f, 0.55f};
 const Color kButton{0.38f, 0.74f, 0.45f, 1};  // leaf green
 const Color kButtonNo{0.93f, 0.55f, 0.45f, 1};
 const Color kInk{0.16f, 0.14f, 0.12f, 1};
+const Color kKey{0.36f, 0.55f, 0.86f, 1};    // soft blue
+const Color kDotOff{0.8f, 0.78f, 0.74f, 1};  // grey
+const Color kDotOn{0.38f, 0.74f, 0.45f, 1};  // leaf green
 
 GameObject* Box(World& w, const char* name, Transform* parent, Vector2 size, Vector2 pos,
                 Color color) {
@@ -115,8 +119,9 @@ void DesktopServices::UpdateOverlay() {
   World& w = world_;
   GameObject* root = w.Resolve(overlay_);
   AdScreenState s = ads_->screen();
+  const bool check = GrownUpCheck::showing();
   if (!root && !s.banner.shown && !s.mrec.shown && !s.fullScreen && !consent_->formShowing() &&
-      toasts_->current().empty())
+      toasts_->current().empty() && !check && !share_->showing())
     return;  // nothing to draw yet: no overlay objects in worlds that never show anything
   if (!root) {
     root = w.CreateObject("Service Overlay", nullptr, true);
@@ -156,6 +161,44 @@ void DesktopServices::UpdateOverlay() {
                [this] { consent_->Answer(true); });
     MakeButton(w, "Decline", paper->transform(), {420, 140}, {250, -240}, kButtonNo, "Do not agree",
                44, [this] { consent_->Answer(false); });
+
+    // The share sheet of the desktop: where the picture went, and its folder.
+    GameObject* share = Box(w, "SharePanel", t, {1920, 1080}, {0, 0}, kShade);
+    share->GetComponent<Image>()->raycastTarget = true;
+    GameObject* sheet = Framed(w, "Panel", share->transform(), kFormFill, 6);
+    SetBoxSize(sheet, {1240, 640}, 6);
+    Label(w, "Title", sheet->transform(), {1100, 110}, {0, 200}, 72)->text = "Picture saved!";
+    Label(w, "Body", sheet->transform(), {1160, 200}, {0, 30}, 34);
+    MakeButton(w, "OpenFolder", sheet->transform(), {440, 140}, {-250, -200}, kButton,
+               "Open folder", 50, [this] { share_->OpenFolder(); });
+    MakeButton(w, "Close", sheet->transform(), {440, 140}, {250, -200}, kButtonNo, "Close", 50,
+               [this] { share_->Close(); });
+
+    // The grown-up check: the numbers as words, a big keypad and a way out.
+    GameObject* gate = Box(w, "GrownUpCheck", t, {1920, 1080}, {0, 0}, kShade);
+    gate->GetComponent<Image>()->raycastTarget = true;  // taps beside the panel do nothing
+    GameObject* card = Framed(w, "Panel", gate->transform(), kFormFill, 6);
+    SetBoxSize(card, {1400, 900}, 6);
+    Label(w, "Title", card->transform(), {900, 100}, {-150, 360}, 64)->text = "For grown-ups";
+    Label(w, "Ask", card->transform(), {1300, 60}, {0, 260}, 40)->text =
+        "To leave the game, tap these numbers in order:";
+    Label(w, "Words", card->transform(), {1300, 90}, {0, 170}, 64);
+    for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
+      std::string name = "Dot" + std::to_string(i);
+      Box(w, name.c_str(), card->transform(), {60, 60},
+          {(i - (GrownUpCheck::kDigits - 1) / 2.0f) * 100, 70}, kDotOff);
+    }
+    for (int d = 0; d < 10; ++d) {
+      int key = (d + 1) % 10;  // 1 2 3 4 5 / 6 7 8 9 0
+      std::string name = "Key" + std::to_string(key);
+      std::string label = std::to_string(key);
+      float x = static_cast<float>(d % 5 - 2) * 240;
+      float y = d < 5 ? -90.0f : -280.0f;
+      MakeButton(w, name.c_str(), card->transform(), {200, 160}, {x, y}, kKey, label.c_str(), 90,
+                 [key] { GrownUpCheck::Press(key); });
+    }
+    MakeButton(w, "Cancel", card->transform(), {300, 120}, {500, 360}, kButtonNo, "Cancel", 48,
+               [] { GrownUpCheck::Cancel(); });
 
     GameObject* toast = Box(w, "Toast", t, {900, 110}, {0, -330}, {0.15f, 0.15f, 0.18f, 0.9f});
     Label(w, "Text", toast->transform(), {880, 100}, {0, 0}, 40, Color::white());
@@ -208,6 +251,30 @@ void DesktopServices::UpdateOverlay() {
     ft->Find("Countdown")->gameObject()->GetComponent<Text>()->text = countdown;
   }
   t->Find("ConsentForm")->gameObject()->SetActive(consent_->formShowing());
+
+  GameObject* sharePanel = t->Find("SharePanel")->gameObject();
+  sharePanel->SetActive(share_->showing());
+  if (share_->showing() && !share_->history().empty()) {
+    const ShareRequest& r = share_->history().back();
+    std::string body = r.files.empty()
+                           ? std::string("Nothing to save")
+                           : "It is in the folder:\n" +
+                                 std::filesystem::path(r.files.front()).parent_path().string();
+    sharePanel->transform()->Find("Panel")->Find("Body")->gameObject()->GetComponent<Text>()->text =
+        body;
+  }
+
+  GameObject* gate = t->Find("GrownUpCheck")->gameObject();
+  gate->SetActive(check);
+  if (check) {
+    Transform* card = gate->transform()->Find("Panel");
+    card->Find("Words")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::prompt();
+    int done = GrownUpCheck::entered();
+    for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
+      std::string name = "Dot" + std::to_string(i);
+      card->Find(name)->gameObject()->GetComponent<Image>()->color = i < done ? kDotOn : kDotOff;
+    }
+  }
 
   GameObject* toast = t->Find("Toast")->gameObject();
   std::string msg = toasts_->current();

@@ -102,6 +102,24 @@ class Toasts {
   virtual std::string current() const = 0;
 };
 
+// ---------------------------------------------------------------- share sheet
+
+/// What the player hands to the share sheet: files, a subject and a text (each may be empty).
+struct ShareRequest {
+  std::vector<std::string> files;
+  std::string subject;
+  std::string text;
+};
+
+/// The system's share sheet (main thread).
+class ShareSheet {
+ public:
+  virtual ~ShareSheet() = default;
+  /// Opens the sheet; a request with nothing in it is refused with the log line
+  /// "Share Error: attempting to share nothing!" (false).
+  virtual bool Share(const ShareRequest& request) = 0;
+};
+
 /// The maker's device plug-in: the advertising identifier and a log sink.
 class DevicePlugin {
  public:

@@ -256,11 +256,19 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
   // The pose and the UI rectangle through the transform's registered fields.
   Transform* t = go->transform();
   Context ctx(p, prefabs_);
-  const TypeInfo* pose = Registry::Get().FindByType(typeid(*t));
-  for (const char* key : {"position", "rotation", "scale"}) {
-    if (!j.contains(key)) continue;
-    if (std::string e = pose->FindField(key)->read(*t, j[key], ctx); !e.empty())
-      p.Error(go, std::string(key) + ": " + e);
+  // Looked up once per process: the transform's fields are registered before main runs.
+  static const TypeInfo* const poseType = Registry::Get().Find("Transform");
+  static const TypeInfo* const rectType = Registry::Get().Find("RectTransform");
+  const TypeInfo* pose = go->rectTransform() ? rectType : poseType;
+  static const FieldInfo* const poseFields[3] = {poseType->FindField("position"),
+                                                 poseType->FindField("rotation"),
+                                                 poseType->FindField("scale")};
+  static const char* const poseKeys[3] = {"position", "rotation", "scale"};
+  for (int k = 0; k < 3; ++k) {
+    auto it = j.find(poseKeys[k]);
+    if (it == j.end()) continue;
+    if (std::string e = poseFields[k]->read(*t, *it, ctx); !e.empty())
+      p.Error(go, std::string(poseKeys[k]) + ": " + e);
   }
   if (j.contains("rect")) {
     RectTransform* rt = go->rectTransform();

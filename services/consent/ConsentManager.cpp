@@ -107,6 +107,5 @@ AgeSelect::~AgeSelect() {
   if (_instance == this) _instance = nullptr;
 }
 
-HV_REGISTER_COMPONENT(AgeSelect) {}
 
 }  // namespace hv

@@ -36,17 +36,17 @@ bool OffscreenCapture(const World& world, const Screen& screen, const std::files
   return ok;
 }
 
+[[maybe_unused]] const bool kOffscreen = [] {
+  FrameCapture::SetOffscreen(OffscreenCapture);
+  return true;
+}();
+
 [[maybe_unused]] const bool kScreenshot = RegisterScriptCommand(
     "screenshot", {"screenshot FILE.png", 1, -1}, [](ScriptContext& ctx, const Args& a) {
       if (a.size() != 1) throw ScriptError("usage: screenshot FILE.png");
       std::filesystem::path file = ctx.OutputPath(a[0]);
       std::string error;
-      World& world = ctx.world();
-      bool ok = false;
-      if (auto* capture = world.Get<FrameCapture>())
-        ok = capture->CaptureFrame(file, error);
-      else
-        ok = OffscreenCapture(world, ctx.engine().screen().screen, file, error);
+      bool ok = FrameCapture::CaptureScreen(ctx.world(), file, error);
       if (!ok) throw ScriptError("screenshot " + file.string() + ": " + error);
       Log("Screenshot written to " + file.string());
     });

@@ -73,15 +73,19 @@ SdlRenderer::~SdlRenderer() {
 }
 
 SdlRenderer::Picture& SdlRenderer::PictureOf(const Sprite& sprite) {
-  auto it = textures_.find(sprite.name);
+  // Pictures decoded at run time are keyed by their serial: a replaced file is a new picture.
+  const std::string key =
+      sprite.file.empty() ? sprite.name : sprite.name + "#" + std::to_string(sprite.serial);
+  auto it = textures_.find(key);
   if (it != textures_.end()) return it->second;
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path png = Assets::Get().builtDir() / "art" / (sprite.name + ".png");
   fs::path svg = Assets::Get().sourceDir() / "art" / (sprite.name + ".svg");
+  if (!sprite.file.empty()) png = sprite.file, svg.clear();
   SDL_Surface* loaded = nullptr;
   if (fs::exists(png, ec)) loaded = IMG_Load(png.c_str());
-  if (!loaded && fs::exists(svg, ec)) loaded = IMG_Load(svg.c_str());
+  if (!loaded && !svg.empty() && fs::exists(svg, ec)) loaded = IMG_Load(svg.c_str());
   Picture picture;
   // In the software renderer's own pixel format its blitter takes its fast paths.
   SDL_Surface* surface =
@@ -111,7 +115,7 @@ SdlRenderer::Picture& SdlRenderer::PictureOf(const Sprite& sprite) {
   } else if (!sprite.name.empty()) {
     LogWarning("Cannot load the picture of sprite '" + sprite.name + "': " + SDL_GetError());
   }
-  return textures_[sprite.name] = picture;
+  return textures_[key] = picture;
 }
 
 SDL_Texture* SdlRenderer::ResizedTexture(const Sprite& sprite, Picture& picture,

@@ -1,0 +1,385 @@
+// The cross-promotion cache and panel against a loopback server: first fill,
+// same and higher versions, the app's own entry, the "showAds" switch, bad
+// descriptors and icons, the store address and a kill during a cache write.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "tests/services/PromoFixture.h"
+
+namespace hv {
+namespace {
+
+using Apps = std::vector<std::pair<std::string, std::string>>;
+
+class CrossPromotionTest : public PromoFixture {
+ protected:
+  /// A first run with a version-1 descriptor of three apps, cache filled.
+  void FillCache() {
+    SetDescriptor(Descriptor(
+        1, {{"org.example.one", "a"}, {"org.example.two", "b"}, {"org.example.three", "c"}}));
+    AddPanel();
+    Frames(1);
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+  }
+  int IconWidth(int i) {
+    SpritePtr s = SelfCrossPromoUtils::GetSprite(world(), i);
+    return s ? s->width : -1;
+  }
+};
+
+TEST_F(CrossPromotionTest, FirstRunWritesTheDescriptorAndEveryIconAndFillsThePanel) {
+  FillCache();
+  EXPECT_EQ(Read(CacheFile()), descriptor);
+  EXPECT_TRUE(log.Contains("SelfCrossPromo: First time file load"));
+  // Icon file i belongs to entry i: the icons a, b, c are 10, 11 and 12 pixels wide.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(IconWidth(i), 10 + i) << i;
+  EXPECT_EQ(Hits("/desc"), 1);
+  for (const char* p : {"/icon/a", "/icon/b", "/icon/c"}) EXPECT_EQ(Hits(p), 1) << p;
+
+  // The panel shows the chosen app's icon and both buttons lead to its store page, after the
+  // grown-up check.
+  int k = handler->randomNumberofApps;
+  const char* ids[] = {"org.example.one", "org.example.two", "org.example.three"};
+  EXPECT_EQ(handler->id, ids[k]);
+  ASSERT_TRUE(handler->PromoImage->gameObject()->activeSelf());
+  ASSERT_TRUE(handler->PromoImage->sprite);
+  EXPECT_EQ(handler->PromoImage->sprite->name, "SelfCrossPromo_" + std::to_string(k));
+  EXPECT_EQ(handler->PromoImage->sprite->width, 10 + k);
+  EXPECT_EQ(handler->PromoTitle->text, std::string("Title ") + ids[k]);
+  for (Button* b : {handler->PlayBtn.get(), handler->OkBtn.get()}) {
+    GrownUpCheck::Cancel();
+    b->Press();
+    EXPECT_EQ(GrownUpCheck::pendingUrl(),
+              std::string("https://play.google.com/store/apps/details?id=") + ids[k]);
+  }
+}
+
+TEST_F(CrossPromotionTest, TheSameVersionLeavesTheCacheAloneAndIsFetchedOncePerRun) {
+  FillCache();
+  auto stamp = std::filesystem::last_write_time(CacheFile());
+  std::string before = Read(CacheFile());
+  Launch();
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 2);  // one check in the second run
+  EXPECT_TRUE(log.Contains("SelfCrossPromo: Downloaded version is not new."));
+  EXPECT_EQ(Read(CacheFile()), before);
+  EXPECT_EQ(std::filesystem::last_write_time(CacheFile()), stamp);
+  for (const char* p : {"/icon/a", "/icon/b", "/icon/c"}) EXPECT_EQ(Hits(p), 1) << p;
+
+  // Another panel in the same run shows an app from the cache but starts no download.
+  SelfCrossPromotionHandler* second = AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 2);
+  EXPECT_TRUE(second->PromoImage->gameObject()->activeSelf());
+  // The splash mode with a cache starts none either.
+  Launch();
+  AddPanel(true);
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 2);
+}
+
+TEST_F(CrossPromotionTest, ALowerVersionCountsAsNotNew) {
+  FillCache();
+  std::string before = Read(CacheFile());
+  SetDescriptor(Descriptor(0, {{"org.example.four", "d"}}));
+  Launch();
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Read(CacheFile()), before);
+  EXPECT_EQ(Hits("/icon/d"), 0);
+}
+
+TEST_F(CrossPromotionTest, AHigherVersionReplacesEverythingAndDropsIconsBeyondTheNewCount) {
+  FillCache();
+  SetDescriptor(Descriptor(2, {{"org.example.four", "d"}, {"org.example.one", "a"}}));
+  Launch();
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Read(CacheFile()), descriptor);
+  EXPECT_EQ(IconWidth(0), 13);  // d
+  EXPECT_EQ(IconWidth(1), 10);  // a, downloaded again
+  EXPECT_EQ(Hits("/icon/a"), 2);
+  EXPECT_EQ(Hits("/icon/d"), 1);
+  EXPECT_FALSE(std::filesystem::exists(IconFile(2)));
+  EXPECT_EQ(handler->_currentDesc->Version, 2);
+}
+
+TEST_F(CrossPromotionTest, TheRunningAppIsNeverPromoted) {
+  SetDescriptor(Descriptor(
+      1, {{Application::identifier(), "a"}, {"org.example.two", "b"}, {"org.example.three", "c"}}));
+  AddPanel();
+  Frames(1);
+  Settle();
+  ASSERT_TRUE(handler->_currentDesc);
+  EXPECT_EQ(handler->_currentDesc->AppsCount, 2);
+  // The remaining entries take indexes 0 and 1: icon file 0 is b's.
+  EXPECT_EQ(IconWidth(0), 11);
+  EXPECT_EQ(IconWidth(1), 12);
+  EXPECT_FALSE(std::filesystem::exists(IconFile(2)));
+  EXPECT_EQ(Hits("/icon/a"), 0);
+  for (int run = 0; run < 12; ++run) {
+    AddPanel();
+    Frames(1);
+    EXPECT_NE(handler->id, Application::identifier());
+  }
+}
+
+TEST_F(CrossPromotionTest, ShowAdsFalseDoesNothingButHideTheImage) {
+  SetDescriptor(Descriptor(1, {{"org.example.one", "a"}}));
+  Launch(false);
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 0);
+  EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+  EXPECT_FALSE(handler->PromoImage->gameObject()->activeSelf());
+  // The splash mode leaves the image as it is.
+  AddPanel(true);
+  Frames(1);
+  EXPECT_TRUE(handler->PromoImage->gameObject()->activeSelf());
+}
+
+// Bad answers to the update check: each is logged and the cache stays as it was.
+struct BadDescriptor {
+  const char* name;
+  std::function<void(httplib::Response&, LoopbackServer&)> answer;
+  const char* logLine;  // a line that must appear (a prefix when it ends in '*')
+};
+
+class BadDescriptorTest : public CrossPromotionTest,
+                          public ::testing::WithParamInterface<BadDescriptor> {};
+
+TEST_P(BadDescriptorTest, IsLoggedAndKeepsTheOldCache) {
+  FillCache();
+  std::string before = Read(CacheFile());
+  std::string iconBefore = Read(IconFile(1));
+  {
+    std::lock_guard lock(mutex);
+    LoopbackServer* s = &server;
+    auto answer = GetParam().answer;
+    descriptorAnswer = [s, answer](httplib::Response& res) { answer(res, *s); };
+  }
+  log.Clear();
+  Launch();
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_TRUE(Logged(GetParam().logLine)) << "no log line " << GetParam().logLine;
+  EXPECT_EQ(Read(CacheFile()), before);
+  EXPECT_EQ(Read(IconFile(1)), iconBefore);
+  // The cached apps are still shown.
+  EXPECT_TRUE(handler->PromoImage->gameObject()->activeSelf());
+  EXPECT_EQ(handler->_currentDesc->Version, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BadDescriptorTest,
+    ::testing::Values(
+        BadDescriptor{"NotJson",
+                      [](httplib::Response& r, LoopbackServer&) {
+                        r.set_content("<html>oops</html>", "text/html");
+                      },
+                      "SelfCrossPromo: Json parse error*"},
+        BadDescriptor{"ListMissing",
+                      [](httplib::Response& r, LoopbackServer&) {
+                        r.set_content(R"({"Version":5,"AppsList-iOS":[]})", "application/json");
+                      },
+                      "SelfCrossPromo: Error parsing downloaded descriptor file"},
+        BadDescriptor{"ListNotAnArray",
+                      [](httplib::Response& r, LoopbackServer&) {
+                        r.set_content(R"({"Version":5,"AppsList-Android":{"Id":"x"}})",
+                                      "application/json");
+                      },
+                      "SelfCrossPromo: Json parse error\"AppsList-Android\" is not an array"},
+        BadDescriptor{"VersionNotANumber",
+                      [](httplib::Response& r, LoopbackServer&) {
+                        r.set_content(R"({"Version":"seven","AppsList-Android":[]})",
+                                      "application/json");
+                      },
+                      "SelfCrossPromo: Downloaded version is not new."},
+        BadDescriptor{"NotFound", [](httplib::Response& r, LoopbackServer&) { r.status = 404; },
+                      "SelfCrossPromo: HTTP 404"},
+        BadDescriptor{"Stalled",
+                      [](httplib::Response& r, LoopbackServer& s) {
+                        s.Stall(3);
+                        r.set_content("{}", "application/json");
+                      },
+                      "SelfCrossPromo: timed out"},
+        BadDescriptor{"Oversized",
+                      [](httplib::Response& r, LoopbackServer&) {
+                        r.set_content(std::string(300 * 1024, ' ') + "{}", "application/json");
+                      },
+                      "SelfCrossPromo: the body is larger than 262144 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossPromotionTest, NoNetworkFetchesNothingAndStillShowsTheCache) {
+  FillCache();
+  std::string before = Read(CacheFile());
+  SetDescriptor(Descriptor(9, {{"org.example.four", "d"}}));
+  Launch();
+  services().reachability().Force(false);
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 1);
+  EXPECT_EQ(Read(CacheFile()), before);
+  EXPECT_TRUE(handler->PromoImage->gameObject()->activeSelf());
+  ASSERT_TRUE(handler->PromoImage->sprite);
+
+  // Without a cache and without a network nothing happens at all.
+  std::filesystem::remove(CacheFile());
+  Launch();
+  services().reachability().Force(false);
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Hits("/desc"), 1);
+  EXPECT_FALSE(std::filesystem::exists(CacheFile()));
+}
+
+// Bad icons in a newer descriptor: the icon's old file stays, the others are replaced.
+struct BadIcon {
+  const char* name;
+  std::function<std::string(const std::string& png)> body;  // "" = answer 404
+  const char* logLine;
+};
+
+class BadIconTest : public CrossPromotionTest, public ::testing::WithParamInterface<BadIcon> {};
+
+TEST_P(BadIconTest, IsLoggedSkippedAndKeepsTheOldIcon) {
+  FillCache();
+  std::string old1 = Read(IconFile(1));
+  {
+    std::lock_guard lock(mutex);
+    std::string bad = GetParam().body(icons["b"]);
+    if (bad.empty())
+      icons.erase("b");
+    else
+      icons["b"] = bad;
+  }
+  SetDescriptor(Descriptor(
+      2, {{"org.example.four", "d"}, {"org.example.two", "b"}, {"org.example.three", "c"}}));
+  log.Clear();
+  Launch();
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_TRUE(Logged(GetParam().logLine)) << GetParam().logLine;
+  EXPECT_TRUE(log.Contains("SelfCrossPromo: Failded to load image"));
+  EXPECT_EQ(Read(IconFile(1)), old1);
+  EXPECT_EQ(IconWidth(0), 13);
+  EXPECT_EQ(Hits("/icon/c"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, BadIconTest,
+    ::testing::Values(
+        BadIcon{"Truncated", [](const std::string& png) { return png.substr(0, png.size() / 2); },
+                "SelfCrossPromo: icon 1 is not a picture*"},
+        BadIcon{"NotAnImage", [](const std::string&) { return std::string("hello, world"); },
+                "SelfCrossPromo: icon 1 is not a picture*"},
+        BadIcon{"NotFound", [](const std::string&) { return std::string(); },
+                "SelfCrossPromo: HTTP 404"},
+        BadIcon{"Oversized",
+                [](const std::string& png) { return png + std::string(3 * 1024 * 1024, '\0'); },
+                "SelfCrossPromo: the body is larger than 2097152 bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CrossPromotionTest, TheIdIsEscapedIntoTheStoreAddress) {
+  struct Case {
+    const char* id;
+    const char* query;
+  } cases[] = {
+      {"org.example.app", "org.example.app"},
+      {"a&id=evil", "a%26id%3Devil"},
+      {"a#frag", "a%23frag"},
+      {"a b/../c?x=1", "a%20b%2F..%2Fc%3Fx%3D1"},
+      {"\xc3\xa9t\xc3\xa9", "%C3%A9t%C3%A9"},
+      {"", ""},
+  };
+  SelfCrossPromotionHandler* h = AddPanel();
+  for (const auto& c : cases) {
+    GrownUpCheck::Cancel();
+    h->getBtnAction(c.id)();
+    EXPECT_EQ(GrownUpCheck::pendingUrl(),
+              std::string("https://play.google.com/store/apps/details?id=") + c.query)
+        << c.id;
+  }
+}
+
+TEST(CrossPromoDescriptorTest, VersionsAndEntries) {
+  struct Case {
+    const char* json;
+    int version;
+    int count;
+  } cases[] = {
+      {R"({"AppsList-Android":[]})", 0, 0},
+      {R"({"Version":"3","AppsList-Android":[]})", 0, 0},
+      {R"({"Version":3,"AppsList-Android":[{"Id":"x"},{"AppTitle":1}]})", 3, 2},
+      {R"({"Version":2.7,"AppsList-Android":[{}]})", 2, 1},
+      {R"({"Version":1e300,"AppsList-Android":[]})", 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto d = SelfCrossPromotionHandler::parseResponse(c.json);
+    ASSERT_TRUE(d) << c.json;
+    EXPECT_EQ(d->Version, c.version) << c.json;
+    EXPECT_EQ(d->AppsCount, c.count) << c.json;
+  }
+  auto d = SelfCrossPromotionHandler::parseResponse(
+      R"({"Version":1,"AppsList-Android":[{"AppTitle":5,"Id":"x","IconUrl":"u"}]})");
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->Items[0].AppTitle);  // not a string: no value
+  EXPECT_EQ(d->Items[0].Id, "x");
+  EXPECT_FALSE(SelfCrossPromotionHandler::parseResponse(R"({"Version":1,"AppsList-Android":[3]})"));
+}
+
+// A game killed while it replaces the descriptor cache leaves the old or the new one whole.
+TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
+  TempFolder folder;
+  std::filesystem::path file = folder.path() / "Fathom88_SelfCrossPromo.json";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 25; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      execl(HV_PROGRAM_cache_writer, HV_PROGRAM_cache_writer, file.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[8];
+    ASSERT_GT(read(fds[0], buf, sizeof buf), 0);  // the first write is complete
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before the kill";
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(file, text));
+    auto d = SelfCrossPromotionHandler::parseResponse(text);
+    ASSERT_TRUE(d) << "torn descriptor after round " << round << " (" << text.size() << " bytes)";
+    EXPECT_TRUE((d->Version == 1 && d->AppsCount == 4000) ||
+                (d->Version == 2 && d->AppsCount == 5000));
+  }
+}
+
+}  // namespace
+}  // namespace hv
