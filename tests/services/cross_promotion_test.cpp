@@ -10,6 +10,10 @@
 
 #include <random>
 
+#include "engine/render/FrameCapture.h"
+#include "engine/render/ImageProbe.h"
+#include "engine/scene/SceneManager.h"
+
 #include "tests/services/PromoFixture.h"
 
 namespace hv {
@@ -379,6 +383,49 @@ TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
     EXPECT_TRUE((d->Version == 1 && d->AppsCount == 4000) ||
                 (d->Version == 2 && d->AppsCount == 5000));
   }
+}
+
+}  // namespace
+}  // namespace hv
+
+namespace hv {
+namespace {
+
+// The main menu's more-games button opens the panel, which shows a downloaded icon and leads to
+// the promoted app's store page through the grown-up check; a picture of it is kept.
+TEST_F(CrossPromotionTest, TheMainMenuPanelShowsADownloadedIcon) {
+  {
+    std::lock_guard lock(mutex);
+    icons["a"] = PngBytes(256, 256, folder.path());
+  }
+  SetDescriptor(Descriptor(1, {{"org.example.one", "a"}}));
+  world().Get<SceneManager>()->LoadScene("0.MainMenu");
+  Frames(2);
+  GameObject* panel = world().FindNamed("Canvas/CrossPromo");
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->activeSelf());
+  world().FindNamed("Canvas/MoreGamesButton")->GetComponent<Button>()->Press();
+  Frames(1);
+  Settle();
+  ASSERT_TRUE(panel->activeInHierarchy());
+  auto* h = panel->GetComponent<SelfCrossPromotionHandler>();
+  ASSERT_TRUE(h->PromoImage->sprite);
+  EXPECT_EQ(h->PromoImage->sprite->width, 256);
+  EXPECT_EQ(h->PromoTitle->text, "Title org.example.one");
+  world().FindNamed("Canvas/CrossPromo/Play")->GetComponent<Button>()->Press();
+  EXPECT_EQ(GrownUpCheck::pendingUrl(),
+            "https://play.google.com/store/apps/details?id=org.example.one");
+  GrownUpCheck::Cancel();
+  Frames(1);
+  std::filesystem::path shot = std::filesystem::path(HV_BINARY_DIR) / "tests" / "promo-panel.png";
+  std::string error;
+  ASSERT_TRUE(FrameCapture::CaptureScreen(world(), shot, error)) << error;
+  std::string png;
+  ASSERT_TRUE(ReadWholeFile(shot, png));
+  int w = 0, hgt = 0;
+  ASSERT_TRUE(ProbeImage(png, w, hgt, error)) << error;
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(hgt, 1080);
 }
 
 }  // namespace
