@@ -18,7 +18,8 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${HV_WEB_PREFIX})
 add_compile_options(-pthread)
 # Its standard library has coroutines only under their experimental names (engine/core/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread)
+# Growing memory with threads only slows JavaScript-side access to it; the game needs both.
+add_link_options(-pthread -Wno-pthreads-mem-growth)
 
 find_package(nlohmann_json 3 REQUIRED)
 find_package(box2d REQUIRED)

@@ -353,7 +353,7 @@ void AdNetworkAdmob::RequestRewarded() {
   ev.onPaid = [r = self_, this, imp](const AdValue& v) {
     PostTo(r, [this, imp, v] { AnalyticsManager::ReportRevenue_Admob(world(), v, imp); });
   };
-  ev.onImpression = [r = self_, this] {
+  ev.onImpression = [r = self_] {
     PostTo(r, [] { AnalyticsManager::ReportPlacementEvent("Admob", AdFormat::Rewarded); });
   };
   ev.onClosed = [r = self_, this, gen] {

@@ -123,6 +123,22 @@ async function canvasColours(file) {
 try {
   await page.goto(page_url + '?verbose', { waitUntil: 'load' });
   check(await waitForLog('Window open', 60000), 'the game opened its canvas');
+  // A first launch: a grown-up sets the child's age on the gate and accepts the policy.
+  await page.waitForTimeout(500);
+  if ((await call('hv_check', 'expect Canvas/AgeGate active true')) === 0) {
+    await canvasColours(`${out_dir}/age-gate.png`);
+    const p = await worldPoint(-2.55, 0.6);  // three years along the slider
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await page.waitForTimeout(80);
+    await page.mouse.up();
+    await page.waitForTimeout(200);
+    await expectInGame('expect Canvas/AgeGate/AgeLabel text "3 Year(s) Old"',
+                       'the age slider answers a grown-up\'s tap');
+    await tap('Canvas/AgeGate/AcceptButton');
+    await page.waitForTimeout(300);
+    await expectInGame('expect pref PrivacyPolicy 1', 'accepting the gate stores the policy');
+  }
   check(await sceneIs('0.MainMenu', 20000), 'the splash led to the main menu');
   await page.waitForTimeout(500);
   await canvasColours(`${out_dir}/menu.png`);
@@ -165,7 +181,9 @@ try {
   log.length = 0;
   await page.reload({ waitUntil: 'load' });
   check(await waitForLog('Window open', 60000), 'the reloaded page opened its canvas');
+  await page.waitForTimeout(500);
   await expectInGame('expect pref bed 50', 'the bed achievement total survived the reload');
+  await expectInGame('expect Canvas/AgeGate active false', 'a returning player passes the gate');
   await canvasColours(`${out_dir}/after-reload.png`);
 } catch (e) {
   check(false, 'the page test ran to its end: ' + e.message);
