@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "characters/CobbleCharacters.h"
+#include "characters/PlayerSittingController.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
@@ -183,6 +184,11 @@ void DragAndDropTarvo::DragOrPickUp() {
     character->inPanel = false;
     GatherCharacterColliders(held, true);
     if (IsSitOnChair) character->ChairColliderOn();
+  } else if (auto* child = held->GetComponent<PlayerSittingController>()) {
+    _tempChild = child;
+    child->inPanel = false;
+    GatherCharacterColliders(held, true);
+    if (IsSitOnChair) child->ChairColliderOn();
   }
   if (held->name == "ToothBursh" || held->name == "Hair Dryer") {
     // Once in a character's hand the item is put away and its hand plays the sound.
@@ -288,10 +294,14 @@ void DragAndDropTarvo::DropItem() {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(character->myLocalScale);
       character->AfterSleepAwake();
+    } else if (PlayerSittingController* child = _tempChild.get()) {
+      GatherCharacterColliders(go, false);
+      go->transform()->SetLocalScale(child->myLocalScale);
     }
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;
+  _tempChild = nullptr;
 }
 
 HV_REGISTER_COMPONENT(DragAndDropTarvo) {

@@ -14,6 +14,7 @@
 namespace hv {
 
 class CobbleCharacters;
+class PlayerSittingController;
 
 /// One per play scene.
 class DragAndDropTarvo : public Component {
@@ -36,6 +37,8 @@ class DragAndDropTarvo : public Component {
   /// Set by characters once one sits on a chair; never cleared.
   bool IsSitOnChair = false;
   Ref<CobbleCharacters> _tempPlayer;
+  /// The player-type child being dragged, freed from the panel like a town character.
+  Ref<PlayerSittingController> _tempChild;
   std::vector<Ref<BoxCollider2D>> tempCollider;
 
   /// The controller of the scene that started last.

@@ -17,6 +17,12 @@ namespace hv {
 void PlayerSittingController::Start() {
   TmpDrag = world().FindObjectOfType<DragAndDropTarvo>();
   myLocalScale = transform()->localScale();
+  // In the panel every collider of the child is a trigger, as a town character's: a face
+  // that turned into a trigger only at pick-up would meet the panel anew and send the
+  // child straight back.
+  if (inPanel)
+    for (auto* box : gameObject()->GetComponentsInChildren<BoxCollider2D>(true))
+      box->isTrigger = true;
   OpenEyes();
 }
 

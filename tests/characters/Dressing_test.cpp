@@ -242,7 +242,7 @@ TEST_F(DressingTest, AGirlsFrockFoldsBackIntoAFrockOnlyAGirlCanWear) {
 
 class PlayerDressTest : public DressingTest {
  protected:
-  /// A player-type child out of the panel; the panel leaves its flag to the scene.
+  /// A player-type child placed out of the panel by hand, so its flag is cleared by hand.
   PlayerDressController* Child(const std::string& name, Vector2 at) {
     GameObject* go = Obj(std::string(kContent) + name);
     go->GetComponent<PlayerSittingController>()->inPanel = false;
