@@ -38,6 +38,15 @@ bool BuildOrder::Load(const std::filesystem::path& file, std::vector<std::string
   return errors.size() == before;
 }
 
+void BuildOrder::Append(const BuildOrder& more) {
+  for (const BuildEntry& e : more.entries_) {
+    if (ByName(e.name)) continue;
+    BuildEntry copy = e;
+    copy.index = static_cast<int>(entries_.size());
+    entries_.push_back(std::move(copy));
+  }
+}
+
 const BuildEntry* BuildOrder::ByName(std::string_view name) const {
   for (const auto& e : entries_)
     if (e.name == name) return &e;
@@ -70,6 +79,18 @@ SceneManager::SceneManager(World& world, std::filesystem::path assetSource)
     if (!buildOrder_.Load(build, errors))
       for (const auto& e : errors) LogError(e);
   }
+#ifdef HV_DEV_SCREENS
+  // A developer build also lists the developer screens (assets/dev/build.json).
+  std::filesystem::path dev = assetSource_ / "dev" / "build.json";
+  if (std::filesystem::exists(dev)) {
+    std::vector<std::string> errors;
+    BuildOrder more;
+    if (more.Load(dev, errors))
+      buildOrder_.Append(more);
+    else
+      for (const auto& e : errors) LogError(e);
+  }
+#endif
 }
 
 SceneManager::~SceneManager() {

@@ -31,6 +31,9 @@ class BuildOrder {
   const BuildEntry* ByName(std::string_view name) const;
   const BuildEntry* ByIndex(int index) const;
   const std::vector<BuildEntry>& entries() const { return entries_; }
+  /// Adds another order's scenes after these (developer screens after the shipped scenes, so
+  /// no shipped build index moves).
+  void Append(const BuildOrder& more);
 
  private:
   std::vector<BuildEntry> entries_;
