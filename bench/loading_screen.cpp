@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlaySceneBench.h"
 #include "engine/Engine.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -86,15 +87,6 @@ std::filesystem::path SwitchScript(int switches) {
   return file;
 }
 
-long PeakMemoryKb(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[256];
-  long kb = -1;
-  while (fgets(line, sizeof line, pipe)) std::sscanf(line, "Peak memory: %ld kB", &kb);
-  return pclose(pipe) == 0 ? kb : -1;
-}
-
 void BM_LoadingScreenSwitchMemory(benchmark::State& state) {
   bool window = state.range(0) == 1;
   if (window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -112,7 +104,7 @@ void BM_LoadingScreenSwitchMemory(benchmark::State& state) {
                    "1920x1080x24' " +
                        game + " --window 1920x1080 --software 2>/dev/null"
                  : game + " --headless 2>/dev/null";
-      peak[r] = PeakMemoryKb(command);
+      peak[r] = hvbench::PeakMemoryKb(command);
       std::error_code ec;
       std::filesystem::remove(script, ec);
       std::filesystem::remove_all(data, ec);

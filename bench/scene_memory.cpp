@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/PlaySceneBench.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -33,15 +34,6 @@ std::filesystem::path VisitEveryScene(int& scenes) {
   return file;
 }
 
-long PeakMemoryKb(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char line[256];
-  long kb = -1;
-  while (fgets(line, sizeof line, pipe)) std::sscanf(line, "Peak memory: %ld kB", &kb);
-  return pclose(pipe) == 0 ? kb : -1;
-}
-
 void BM_EverySceneVisitedPeakMemory(benchmark::State& state) {
   bool window = state.range(0) == 1;
   if (window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
@@ -57,7 +49,7 @@ void BM_EverySceneVisitedPeakMemory(benchmark::State& state) {
                    game + " --window 1920x1080 --software 2>/dev/null"
              : game + " --headless 2>/dev/null";
   long kb = -1;
-  for (auto _ : state) kb = PeakMemoryKb(command);
+  for (auto _ : state) kb = hvbench::PeakMemoryKb(command);
   std::error_code ec;
   std::filesystem::remove(script, ec);
   std::filesystem::remove_all(data, ec);
