@@ -49,6 +49,8 @@ function(hv_web_page target)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sPTHREAD_POOL_SIZE=8
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sFETCH=1 -sASYNCIFY=0
+    # This emscripten release breaks while minifying the page; the page is small anyway.
+    -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
     # SDL's audio code calls these runtime helpers by name.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime-funcs.json"
