@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ inline std::string InWindow() {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return {};
   return "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
          "1920x1080x24' ";
+}
+
+/// Peak memory (kB) of the game playing `script` on a fresh data folder, headless or in a window
+/// on a virtual display; -1 when it failed. The data folder is removed afterwards.
+inline long ScriptPeakMemoryKb(const std::string& script, bool window) {
+  std::string data = script + ".data";
+  std::string game = std::string(HV_HARROWVALE) + " --print-peak-memory --data-dir " + data +
+                     " --script " + script;
+  std::string command = window ? InWindow() + game + " --window 1920x1080 --software 2>/dev/null"
+                               : game + " --headless 2>/dev/null";
+  long kb = PeakMemoryKb(command);
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  return kb;
 }
 
 /// Registers the four measurements for each of `scenes`.

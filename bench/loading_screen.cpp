@@ -89,25 +89,16 @@ std::filesystem::path SwitchScript(int switches) {
 
 void BM_LoadingScreenSwitchMemory(benchmark::State& state) {
   bool window = state.range(0) == 1;
-  if (window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+  if (window && hvbench::InWindow().empty())
     return state.SkipWithError("xvfb-run is not installed");
   long peak[2] = {-1, -1};
   const int runs[2] = {2, 20};
   for (auto _ : state) {
     for (int r = 0; r < 2; ++r) {
       std::filesystem::path script = SwitchScript(runs[r]);
-      std::string data = script.string() + ".data";
-      std::string game = std::string(HV_HARROWVALE) + " --print-peak-memory --data-dir " + data +
-                         " --script " + script.string();
-      std::string command =
-          window ? "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
-                   "1920x1080x24' " +
-                       game + " --window 1920x1080 --software 2>/dev/null"
-                 : game + " --headless 2>/dev/null";
-      peak[r] = hvbench::PeakMemoryKb(command);
+      peak[r] = hvbench::ScriptPeakMemoryKb(script.string(), window);
       std::error_code ec;
       std::filesystem::remove(script, ec);
-      std::filesystem::remove_all(data, ec);
     }
   }
   if (peak[0] < 0 || peak[1] < 0) return state.SkipWithError("the game did not play the switches");

@@ -36,23 +36,14 @@ std::filesystem::path VisitEveryScene(int& scenes) {
 
 void BM_EverySceneVisitedPeakMemory(benchmark::State& state) {
   bool window = state.range(0) == 1;
-  if (window && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+  if (window && hvbench::InWindow().empty())
     return state.SkipWithError("xvfb-run is not installed");
   int scenes = 0;
   std::filesystem::path script = VisitEveryScene(scenes);
-  std::string data = script.string() + ".data";
-  std::string game = std::string(HV_HARROWVALE) + " --print-peak-memory --data-dir " + data +
-                     " --script " + script.string();
-  std::string command =
-      window ? "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 "
-               "1920x1080x24' " +
-                   game + " --window 1920x1080 --software 2>/dev/null"
-             : game + " --headless 2>/dev/null";
   long kb = -1;
-  for (auto _ : state) kb = hvbench::PeakMemoryKb(command);
+  for (auto _ : state) kb = hvbench::ScriptPeakMemoryKb(script.string(), window);
   std::error_code ec;
   std::filesystem::remove(script, ec);
-  std::filesystem::remove_all(data, ec);
   if (kb < 0) return state.SkipWithError("the game did not play every scene");
   state.SetLabel(std::to_string(scenes) + " scenes" + (window ? " (window)" : " (headless)"));
   state.counters["peak_MB"] = static_cast<double>(kb) / 1024.0;
