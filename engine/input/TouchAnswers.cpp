@@ -114,21 +114,52 @@ TouchCheck CheckTouchables(World& world) {
       continue;
     }
 
-    // Hidden: a picture in front of the thing's own covers the point and belongs to nothing that
-    // answers there.
+    // Hidden: pictures in front of the thing's own cover all of it that would show in the part
+    // (a closed door over what is behind it), or a picture in front covers the press point and
+    // belongs to nothing that answers there (a veil, the panel over a prop behind it).
     auto top = topItemOf.find(part.thing);
     DrawKey thingKey = DrawKeyOf(part.thing);
-    bool hidden = false;
-    for (size_t i = 0; i < items.size() && !hidden; ++i) {
-      if (ownerOf[i] == part.thing || !items[i].source) continue;
+    std::vector<size_t> front, own;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].source) continue;
+      if (ownerOf[i] == part.thing) {
+        own.push_back(i);
+        continue;
+      }
       bool inFront = top != topItemOf.end()
                          ? static_cast<int>(i) > top->second
                          : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
-      if (!inFront || OpacityAt(items[i], at) < kOpaque) continue;
+      if (inFront) front.push_back(i);
+    }
+    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
+    };
+    bool hidden = false;
+    for (size_t i : front) {
+      if (OpacityAt(items[i], at) < kOpaque) continue;
       bool answering = std::any_of(answers.begin(), answers.end(), [&](const TouchAnswer& a) {
         return ownerOf[i] && a.thing == ownerOf[i];
       });
-      hidden = !answering;
+      if (!answering) hidden = true;
+    }
+    if (!hidden) {
+      // Sample the part on a grid: where the thing's picture shows (everywhere for a thing drawn
+      // nowhere), is something in front of it drawn over it?
+      constexpr int kGrid = 5;
+      int showing = 0, hiddenThere = 0;
+      for (int pass = 0; pass < 2 && showing == 0; ++pass) {
+        for (int gx = 0; gx < kGrid; ++gx) {
+          for (int gy = 0; gy < kGrid; ++gy) {
+            Vector2 q{shows.x + shows.width * (gx + 0.5f) / kGrid,
+                      shows.y + shows.height * (gy + 0.5f) / kGrid};
+            if (pass == 0 && !covered(own, q)) continue;
+            ++showing;
+            if (covered(front, q)) ++hiddenThere;
+          }
+        }
+      }
+      hidden = showing > 0 && hiddenThere == showing;
     }
     if (hidden) {
       ++result.hidden;

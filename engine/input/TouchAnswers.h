@@ -60,9 +60,9 @@ struct TouchCheck {
 /// Presses every touchable part at the centre of where it shows on screen, and checks that its
 /// thing, and nothing else, answers there. A part is skipped when none of it shows inside the
 /// camera's view (and the viewport clipping its thing's picture), or when its thing is hidden
-/// there: a picture drawn in front of the thing covers the point and belongs to nothing that
-/// answers there (a veil, a panel, a cupboard front). Throws std::runtime_error without a main
-/// camera.
+/// there: pictures drawn in front of the thing cover all of it that the part would show (a
+/// closed door), or a picture in front covers the press point and belongs to nothing that
+/// answers there (a veil, the panel). Throws std::runtime_error without a main camera.
 TouchCheck CheckTouchables(World& world);
 
 }  // namespace hv

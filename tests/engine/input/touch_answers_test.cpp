@@ -95,6 +95,13 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
        {"Canvas/Button: answered by 'Canvas/Top' (button) instead"},
        2,
        0},
+      {"a door drawn over the whole of a button hides it: only the door is pressed",
+       std::string(kButton) +
+           R"(, {"name": "Door", "rect": {"size": [240, 240]},
+               "components": [{"type": "Image"}, {"type": "Button"}]})",
+       {},
+       1,
+       1},
       {"an invisible image over a button swallows its press",
        std::string(kButton) +
            R"(, {"name": "Glass", "rect": {"size": [300, 300]},
@@ -123,9 +130,9 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
        {"Canvas/Toy: nothing answers"},
        1,
        0},
-      {"a tapped collider under a toy: the front-most collider gets the press",
-       R"({"name": "Knob", "rect": {"size": [100, 100]}, "components": [
-            {"type": "BoxCollider2D", "size": [100, 100]}, {"type": "Drag"}]}, )" +
+      {"a knob shows around a toy lying on its middle: the front-most collider gets the press",
+       R"({"name": "Knob", "rect": {"size": [200, 200]}, "components": [{"type": "Image"},
+            {"type": "BoxCollider2D", "size": [200, 200]}, {"type": "Drag"}]}, )" +
            Toy("Toy", 0, 0),
        {"Canvas/Knob: answered by 'Canvas/Toy' (pick-up) instead"},
        // The knob has no body: the drag controller would pick it up too, so it is pressed as
