@@ -102,9 +102,38 @@ TouchCheck CheckTouchables(World& world) {
     }
     if (shows.width <= 0 || shows.height <= 0) {
       ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' off screen");
       continue;
     }
+    // The press goes where the thing's own pictures show: the middle of the part, or when they
+    // are see-through there (a palm's crown and trunk), the spot of them nearest the middle of
+    // what shows.
+    std::vector<size_t> own;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].source && ownerOf[i] == part.thing) own.push_back(i);
+    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
+    };
     Vector2 at{shows.x + shows.width / 2, shows.y + shows.height / 2};
+    if (!own.empty() && !covered(own, at)) {
+      constexpr int kFine = 15;
+      std::vector<Vector2> showing;
+      for (int gx = 0; gx < kFine; ++gx)
+        for (int gy = 0; gy < kFine; ++gy) {
+          Vector2 q{shows.x + shows.width * (gx + 0.5f) / kFine,
+                    shows.y + shows.height * (gy + 0.5f) / kFine};
+          if (covered(own, q)) showing.push_back(q);
+        }
+      if (!showing.empty()) {
+        Vector2 mid{0, 0};
+        for (Vector2 q : showing) mid = mid + q;
+        mid = mid * (1.0f / static_cast<float>(showing.size()));
+        at = *std::min_element(showing.begin(), showing.end(), [&](Vector2 a, Vector2 b) {
+          return Vector2::Distance(a, mid) < Vector2::Distance(b, mid);
+        });
+      }
+    }
     Vector2 screen = cam->WorldToScreenPoint({at.x, at.y, 0}).xy();
     std::vector<TouchAnswer> answers = TouchAnswersAt(world, screen);
     bool mine = false, others = false;
@@ -119,22 +148,14 @@ TouchCheck CheckTouchables(World& world) {
     // belongs to nothing that answers there (a veil, the panel over a prop behind it).
     auto top = topItemOf.find(part.thing);
     DrawKey thingKey = DrawKeyOf(part.thing);
-    std::vector<size_t> front, own;
+    std::vector<size_t> front;
     for (size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].source) continue;
-      if (ownerOf[i] == part.thing) {
-        own.push_back(i);
-        continue;
-      }
+      if (!items[i].source || ownerOf[i] == part.thing) continue;
       bool inFront = top != topItemOf.end()
                          ? static_cast<int>(i) > top->second
                          : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
       if (inFront) front.push_back(i);
     }
-    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
-      return std::any_of(list.begin(), list.end(),
-                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
-    };
     bool hidden = false;
     for (size_t i : front) {
       if (OpacityAt(items[i], at) < kOpaque) continue;
@@ -163,13 +184,21 @@ TouchCheck CheckTouchables(World& world) {
     }
     if (hidden) {
       ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' hidden");
       continue;
     }
     ++result.pressed;
     std::string problem;
-    if (!mine && !others)
+    if (!mine && !others) {
       problem = "nothing answers";
-    else if (!mine)
+      std::string landed;
+      for (const TouchPath& path : Paths()) {
+        GameObject* on = path.landsOn ? path.landsOn(world, screen) : nullptr;
+        if (!on) continue;
+        landed += (landed.empty() ? "" : ", ") + ("'" + on->Path() + "' (" + path.name + ")");
+      }
+      if (!landed.empty()) problem += ", the press lands on " + landed;
+    } else if (!mine)
       problem = "answered by " + Describe(answers, part.thing) + " instead";
     else
       problem = "also answered by " + Describe(answers, part.thing);

@@ -26,6 +26,9 @@ struct TouchPath {
   std::function<GameObject*(World&, Vector2 screen)> answerAt;
   /// Adds the parts this path answers presses on.
   std::function<void(World&, std::vector<TouchPart>&)> parts;
+  /// The object a press at a screen point lands on through this path, answering or not (the
+  /// topmost graphic's, the first collider's); may be empty.
+  std::function<GameObject*(World&, Vector2 screen)> landsOn;
 };
 
 /// Adds a path (at static-initialisation time, next to the code that acts on presses).
@@ -55,6 +58,8 @@ struct TouchCheck {
   std::vector<Fault> faults;
   int pressed = 0;  ///< parts pressed
   int hidden = 0;   ///< parts skipped: off screen, or under a picture that does not answer
+  /// The parts skipped, as "'PART' off screen" or "'PART' hidden".
+  std::vector<std::string> skipped;
 };
 
 /// Presses every touchable part at the centre of where it shows on screen, and checks that its
