@@ -99,6 +99,12 @@ void itemchk::unlock() {
   Prefs(*this).SetInt(savestring, 1);
 }
 
+void itemchk::ShowUnlocked() {
+  if (!ItemUnlocked()) return;
+  ShowGraphic(gb.get(), false);
+  gameObject()->SetActive(true);
+}
+
 // ---------------------------------------------------------------- standing stars
 
 void star_random_spawn::Start() {
@@ -339,6 +345,7 @@ HV_REGISTER_COMPONENT(itemchk) {
   r.Field("savestring", &itemchk::savestring);
   r.Field("gb", &itemchk::gb);
   r.Op("unlock", &itemchk::unlock);
+  r.Op("ShowUnlocked", &itemchk::ShowUnlocked);
 }
 
 HV_REGISTER_COMPONENT(star_random_spawn) {

@@ -25,6 +25,9 @@ class itemchk : public Component {
   bool ItemUnlocked() const;
   /// Stores 1 under the key; the item counts as unlocked from now on.
   void unlock();
+  /// Shows an unlocked item at once instead of from the next scene start; a locked one stays
+  /// hidden. Bound after `unlock` where a reward hands the item out mid-scene.
+  void ShowUnlocked();
 };
 
 /// Places the two standing stars on random candidate spots.

@@ -4,8 +4,6 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Text.h"
-#include "progress/Stars.h"
-#include "services/ads/AdsManager.h"
 
 namespace hv {
 
@@ -74,21 +72,6 @@ void ChacterPopupController::DisableAllPanels() {
   SetActive(grandParents, false);
 }
 
-void RewardedItemUnlock::CallRewardedAd() {
-  AdsManager* ads = AdsManager::Instance;
-  if (!ads) return;
-  Ref<itemchk> target = item;
-  ads->ShowRewarded(
-      [target] {
-        itemchk* lock = target.get();
-        if (!lock) return;
-        lock->unlock();
-        // Shown at once rather than from the next scene start.
-        lock->gameObject()->SetActive(true);
-      },
-      PlacementName);
-}
-
 void HeartClickedScript::HeartClicked() {
   PreferenceStore& prefs = Prefs(*this);
   const int coins = prefs.GetInt("Coins", 0) + 1;
@@ -121,14 +104,6 @@ HV_REGISTER_COMPONENT(ChacterPopupController) {
   r.Op("ParentsPanelClicked", &ChacterPopupController::ParentsPanelClicked);
   r.Op("GrandParentClicked", &ChacterPopupController::GrandParentClicked);
   r.Op("DisableAllPanels", &ChacterPopupController::DisableAllPanels);
-}
-
-HV_REGISTER_COMPONENT(RewardedItemUnlock) {
-  r.Field("item", &RewardedItemUnlock::item);
-  r.Field("PlacementName", &RewardedItemUnlock::PlacementName);
-  r.Op("CallRewardedAd", &RewardedItemUnlock::CallRewardedAd);
-  r.Check(
-      [](const RewardedItemUnlock& u) { return u.item ? "" : "item: needs the item to unlock"; });
 }
 
 HV_REGISTER_COMPONENT(HeartClickedScript) {

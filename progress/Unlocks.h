@@ -1,8 +1,9 @@
 #pragma once
 // The small pieces around the character choice: items shown only once their own key is
 // set, the icon that opens and closes a sub-panel, the character popup with its four
-// group panels, the collectible hearts that count coins, and the unlock of one item by a
-// rewarded advert.
+// group panels and the collectible hearts that count coins. (An item unlocked by a rewarded
+// advert is scene data: its locked look's button asks a `RewardedAdAdapter`, whose reward
+// calls the item's `itemchk.unlock` and `itemchk.ShowUnlocked`.)
 
 #include <string>
 
@@ -48,20 +49,6 @@ class ChacterPopupController : public Component {
  private:
   /// Shows one panel first, then hides the other three.
   void ShowOnly(GameObject* panel);
-};
-
-class itemchk;
-
-/// A button that unlocks one lockable item for good once the player has watched a rewarded
-/// advert to its end; an advert not shown, closed early or unavailable unlocks nothing.
-class RewardedItemUnlock : public Component {
- public:
-  /// The item to unlock.
-  Ref<itemchk> item;
-  /// Labels the request (for analytics).
-  std::string PlacementName;
-  /// Asks the ads manager for a rewarded advert.
-  void CallRewardedAd();
 };
 
 /// A collectible heart: one more coin, shown on the "HeartBg" counter.

@@ -1,5 +1,6 @@
-// Unlocking one character by a rewarded advert, through the ads manager and its network
-// adapter over a scripted advertising service: earned, closed early, and offline.
+// Unlocking one character by a rewarded advert: the locked look's button asks the scene's
+// rewarded adapter, which goes through the ads manager and its network adapter over a scripted
+// advertising service; earned (for good, across a restart), closed early, and offline.
 
 #include <memory>
 
@@ -128,7 +129,7 @@ class RewardedUnlock : public StarScene {
   AdNetworkAdmob* adapter = nullptr;
 };
 
-TEST_F(RewardedUnlock, AnAdvertWatchedToTheEndUnlocksTheCharacterForGood) {
+TEST_F(RewardedUnlock, AnAdvertWatchedToTheEndUnlocksTheCharacterAcrossARestart) {
   OpenWithAds();
   ASSERT_FALSE(GrandmaShown());
   Tap("GrandmaLocked");
@@ -141,9 +142,14 @@ TEST_F(RewardedUnlock, AnAdvertWatchedToTheEndUnlocksTheCharacterForGood) {
   EXPECT_EQ(Prefs().GetInt("Grandpa", 0), 0);
   EXPECT_TRUE(toasts.shown.empty());
 
-  // From the next scene start the popup's grandparents panel shows her too.
-  ASSERT_TRUE(engine->scenes().LoadScene("5.GardenScene"));
-  Frames(2);
+  // After quitting and starting the game again she is still unlocked, in the new-characters
+  // panel and in the popup's grandparents panel, and the locked look is gone.
+  Quit();
+  Open("5.GardenScene");
+  Tap("NewCharIcon");
+  EXPECT_TRUE(GrandmaShown());
+  EXPECT_FALSE(LockedLookShown());
+  EXPECT_EQ(Prefs().GetInt("Grandma", 0), 1);
   Tap("PopupIcon");
   Wait(0.4);
   Tap("TabGrandparents");
