@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchAnswers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
@@ -199,9 +200,18 @@ void DragAndDropTarvo::DragOrPickUp() {
   t->SetParent(ItemParent->transform(), true);
 }
 
-void DragAndDropTarvo::PickUp(Vector2 p) {
+GameObject* DragAndDropTarvo::PickTargetOf(const Collider2D* collider) {
+  if (!collider) return nullptr;
+  Rigidbody2D* body = collider->attachedRigidbody();
+  GameObject* go = body ? body->gameObject() : collider->gameObject();
+  for (const char* tag : kNotPickable)
+    if (go->CompareTag(tag)) return nullptr;
+  return go;
+}
+
+GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
-  if (!physics) return;
+  if (!physics) return nullptr;
   QueryOptions2D options;
   options.includeTriggers = true;
   options.includeStartInside = true;
@@ -209,14 +219,12 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
   float length = std::sqrt(p.x * p.x + p.y * p.y);
   Vector2 direction = length > 0 ? Vector2{p.x / length, p.y / length} : Vector2{0, 1};
   std::vector<RaycastHit2D> hits = physics->RaycastAll(p, direction, kPickReach, options);
-  if (hits.empty()) return;
-  const RaycastHit2D& hit = hits.front();
-  GameObject* go = hit.rigidbody  ? hit.rigidbody->gameObject()
-                   : hit.collider ? hit.collider->gameObject()
-                                  : nullptr;
+  return hits.empty() ? nullptr : PickTargetOf(hits.front().collider);
+}
+
+void DragAndDropTarvo::PickUp(Vector2 p) {
+  GameObject* go = PickAt(p);
   if (!go) return;
-  for (const char* tag : kNotPickable)
-    if (go->CompareTag(tag)) return;
 
   draggingItem = true;
   draggedObject = go;
@@ -303,6 +311,36 @@ void DragAndDropTarvo::DropItem() {
   _tempPlayer = nullptr;
   _tempChild = nullptr;
 }
+
+namespace {
+
+// Presses pick up what the scene's drag controller would pick up; its parts are the colliders of
+// everything it may pick.
+DragAndDropTarvo* ActiveController(World& w) {
+  auto* drag = w.FindObjectOfType<DragAndDropTarvo>();
+  return drag && drag->isActiveAndEnabled() ? drag : nullptr;
+}
+
+[[maybe_unused]] const bool kTouchPath = RegisterTouchPath(
+    {"pick-up",
+     [](World& w, Vector2 screen) -> GameObject* {
+       DragAndDropTarvo* drag = ActiveController(w);
+       Camera* cam = Camera::Main(w);
+       if (!drag || !cam) return nullptr;
+       return drag->PickAt(cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy());
+     },
+     [](World& w, std::vector<TouchPart>& out) {
+       if (!ActiveController(w)) return;
+       w.ForEachObject(
+           [&](GameObject* go) {
+             for (auto* c : go->GetComponents<Collider2D>())
+               if (GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr)
+                 out.push_back({thing, go, c->bounds()});
+           },
+           false);
+     }});
+
+}  // namespace
 
 HV_REGISTER_COMPONENT(DragAndDropTarvo) {
   r.Field("ItemParent", &DragAndDropTarvo::ItemParent);

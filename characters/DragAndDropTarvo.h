@@ -49,6 +49,12 @@ class DragAndDropTarvo : public Component {
   Vector2 CurrentTouchPosition() const;
   /// The primary pointer is down.
   bool HasInput() const;
+  /// What a press at a world point picks up: the thing of the first collider the pick-up ray
+  /// meets, or nullptr (nothing there, or the first collider is one a press never picks).
+  GameObject* PickAt(Vector2 p) const;
+  /// The thing a press on a collider picks up: its body's object, else its own; nullptr for
+  /// the tags that are never picked (surfaces, chairs, the panel, faces...).
+  static GameObject* PickTargetOf(const Collider2D* collider);
 
   ~DragAndDropTarvo() override;
   void Start() override;

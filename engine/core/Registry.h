@@ -79,6 +79,9 @@ struct TypeInfo {
   /// Makes a new instance; empty for an abstract base, which scene data cannot create.
   std::function<std::unique_ptr<Component>()> create;
   std::function<bool(const Component*)> isInstance;
+  /// The type has its own press, drag or release handler (OnMouseDown and the like), so a press
+  /// on its object's collider makes it act.
+  bool handlesPointer = false;
   /// This type's own fields and operations; those of its bases are found through Bases().
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
@@ -550,6 +553,11 @@ bool Registry::Add(const char* name, void (*build)(TypeBuilder<T>&)) {
   info->type = typeid(T);
   if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::make_unique<T>(); };
   info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  // &T::OnMouseDown names Component's own handler unless T or a base between overrides it.
+  using Handler = void (Component::*)();
+  info->handlesPointer = !std::is_same_v<decltype(&T::OnMouseDown), Handler> ||
+                         !std::is_same_v<decltype(&T::OnMouseDrag), Handler> ||
+                         !std::is_same_v<decltype(&T::OnMouseUp), Handler>;
   TypeBuilder<T> b(*info);
   build(b);
   Get().Insert(std::move(info));

@@ -3,14 +3,18 @@
 //   press@ PATH | move@ PATH [SECONDS] | tap PATH | drag PATH X Y [SECONDS]
 //   instant-taps PATH N (N presses and releases that all arrive within one frame)
 //   monkey SECONDS [avoid PATH...]
-// and the expectation `expect PATH pressed BOOL` (the object holds the current press).
+// and the expectations `expect PATH pressed BOOL` (the object holds the current press) and
+// `expect touchables-answer` (every touchable thing answers a press where it shows, alone).
 
 #include <cmath>
+#include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerDriver.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/input/TouchAnswers.h"
 #include "engine/render/Camera.h"
 #include "engine/scripting/ScriptContext.h"
 
@@ -95,7 +99,34 @@ void Monkey(ScriptContext& ctx, const Args& a) {
   }
 }
 
+// Presses every touchable thing where it shows and lists each one that does not answer alone.
+void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
+  if (!a.empty()) throw ScriptError("usage: expect touchables-answer");
+  TouchCheck check;
+  try {
+    check = CheckTouchables(ctx.world());
+  } catch (const std::runtime_error& e) {
+    throw ScriptError(std::string("touchables-answer: ") + e.what());
+  }
+  char counts[96];
+  std::snprintf(counts, sizeof counts, "%d parts pressed, %d hidden", check.pressed, check.hidden);
+  Log(std::string("Touch check: ") + counts);
+  std::string got;
+  for (const TouchCheck::Fault& f : check.faults) {
+    char at[64];
+    std::snprintf(at, sizeof at, " at (%.2f, %.2f)", static_cast<double>(f.at.x),
+                  static_cast<double>(f.at.y));
+    got += "\n  '" + f.thing + "'";
+    if (f.part != f.thing) got += " on '" + f.part + "'";
+    got += at + (": " + f.problem);
+  }
+  ctx.Expect(check.faults.empty(), "every touchable thing to answer its own press",
+             std::to_string(check.faults.size()) + " that do not (" + counts + "):" + got);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer", 0, 0},
+                            TouchablesAnswer);
   RegisterScriptCommand("monkey", {"monkey SECONDS [avoid PATH...]", 1, -1}, Monkey);
   RegisterScriptCommand("press", {"press X Y", 2, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("press", a, 2, 2, "X Y");

@@ -1,9 +1,54 @@
 #include "engine/input/PointerEvents.h"
 
+#include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchAnswers.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace hv {
+
+namespace {
+
+// Presses reach the components of the front-most collider's object.
+[[maybe_unused]] const bool kTouchPath =
+    RegisterTouchPath({"press",
+                       [](World& w, Vector2 screen) -> GameObject* {
+                         Input* input = Input::Of(w);
+                         if (!PointerEvents::Of(w) || !input) return nullptr;
+                         GameObject* go =
+                             PointerEvents::TargetAt(w, input->ScreenToWorld(screen).xy());
+                         return go && PointerEvents::Answers(go) ? go : nullptr;
+                       },
+                       [](World& w, std::vector<TouchPart>& out) {
+                         if (!PointerEvents::Of(w)) return;
+                         w.ForEachObject(
+                             [&](GameObject* go) {
+                               if (!PointerEvents::Answers(go)) return;
+                               for (auto* c : go->GetComponents<Collider2D>())
+                                 if (c->enabled()) out.push_back({go, go, c->bounds()});
+                             },
+                             false);
+                       }});
+
+}  // namespace
+
+bool PointerEvents::Answers(const GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return false;
+  for (const auto& c : go->components()) {
+    const Component& comp = *c;
+    if (!comp.isActiveAndEnabled()) continue;
+    const TypeInfo* info = Registry::Get().FindByType(typeid(comp));
+    if (info && info->handlesPointer) return true;
+  }
+  return false;
+}
+
+GameObject* PointerEvents::TargetAt(World& world, Vector2 point) {
+  PhysicsWorld* physics = PhysicsWorld::Of(world);
+  Collider2D* hit = physics ? physics->OverlapPoint(point) : nullptr;
+  return hit ? hit->gameObject() : nullptr;
+}
 
 PointerEvents::PointerEvents(World& world) : world_(world) {
   world_.AddModule(this);
@@ -30,13 +75,8 @@ void PointerEvents::AfterUpdate() {
   Input* input = Input::Of(world_);
   if (!input) return;
   if (input->PrimaryPressed()) {
-    pressed_ = nullptr;
-    PhysicsWorld* physics = PhysicsWorld::Of(world_);
-    Collider2D* hit = physics ? physics->OverlapPoint(input->PrimaryWorldPosition()) : nullptr;
-    if (hit) {
-      pressed_ = hit->gameObject();
-      Send(hit->gameObject(), "OnMouseDown", &Component::OnMouseDown);
-    }
+    pressed_ = TargetAt(world_, input->PrimaryWorldPosition());
+    if (GameObject* go = pressed_.get()) Send(go, "OnMouseDown", &Component::OnMouseDown);
     return;
   }
   GameObject* go = pressed_.get();

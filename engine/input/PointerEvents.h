@@ -17,6 +17,12 @@ class PointerEvents : public WorldModule {
 
   static PointerEvents* Of(const World& w) { return w.Get<PointerEvents>(); }
 
+  /// Whether a press on the object's collider makes it act: one of its enabled components has
+  /// its own press, drag or release handler.
+  static bool Answers(const GameObject* go);
+  /// The object a press at a world point goes to (the front-most collider's), or nullptr.
+  static GameObject* TargetAt(World& world, Vector2 point);
+
   /// The object that got the current press, or nullptr.
   GameObject* pressedObject() const { return pressed_.get(); }
 

@@ -90,6 +90,52 @@ std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view) {
   return items;
 }
 
+namespace {
+
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+// A point in the frame of a rectangle centred at center and turned by degrees, as 0..1 across its
+// width and height (from the left and from the bottom).
+Vector2 Normalised(Vector2 point, Vector2 center, Vector2 size, float degrees) {
+  float r = -degrees * kDegToRad;
+  float c = std::cos(r), s = std::sin(r);
+  Vector2 d{point.x - center.x, point.y - center.y};
+  Vector2 local{d.x * c - d.y * s, d.x * s + d.y * c};
+  return {local.x / size.x + 0.5f, local.y / size.y + 0.5f};
+}
+
+bool Inside01(Vector2 uv) {
+  return uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1;
+}
+
+}  // namespace
+
+float OpacityAt(const DrawItem& item, Vector2 point) {
+  if (item.kind != DrawItem::Kind::Sprite || item.size.x <= 0 || item.size.y <= 0) return 0;
+  if (item.clipped && !item.clip.Contains(point)) return 0;
+  Vector2 at = Normalised(point, item.center, item.size, item.rotation);
+  if (!Inside01(at)) return 0;
+  // Where in the sprite that is: mirrored pictures sample it from the other side.
+  Vector2 uv{item.flipX ? 1 - at.x : at.x, item.flipY ? 1 - at.y : at.y};
+  const Rect& shown = item.uv;
+  if (item.triangles.empty() && !shown.Contains(uv)) return 0;
+  for (const DrawHole& hole : item.holes) {
+    if (hole.size.x <= 0 || hole.size.y <= 0) continue;
+    Vector2 h = Normalised(point, hole.center, hole.size, hole.rotation);
+    if (!Inside01(h)) continue;
+    float cut = 0;
+    if (hole.shape) {
+      cut = hole.shape->AlphaAt(h.x, h.y);
+    } else {
+      float eu = h.x - 0.5f, ev = h.y - 0.5f;
+      cut = eu * eu + ev * ev <= 0.25f ? 1.0f : 0.0f;
+    }
+    if (cut >= 0.5f) return 0;
+  }
+  float alpha = item.sprite ? item.sprite->AlphaAt(uv.x, uv.y) : 1.0f;
+  return alpha * item.color.a;
+}
+
 bool DrawItem::SameLook(const DrawItem& o) const {
   return sprite == o.sprite && SameLookBesidesSprite(o);
 }

@@ -77,6 +77,11 @@ bool RegisterDrawCollector(const char* name, DrawCollector collector);
 /// Everything visible through the camera's view, back to front.
 std::vector<DrawItem> CollectDrawItems(const World& world, const Rect& view);
 
+/// How opaque an item is drawn at a world point, 0..1: its sprite's alpha there times its colour's,
+/// 0 outside its shown part, its clip rectangle or inside one of its holes. Text counts as 0 (thin
+/// letters hide nothing); a triangle list counts as its full rectangle.
+float OpacityAt(const DrawItem& item, Vector2 point);
+
 /// True when the rotated rectangle may touch the view (a cheap bounding-circle test).
 bool MayBeVisible(const Rect& view, Vector2 center, Vector2 size);
 

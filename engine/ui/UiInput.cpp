@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/input/TouchAnswers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Button.h"
@@ -52,6 +53,44 @@ Matrix4x4 LocalMatrix(const Transform* t) {
   m.m[2][3] = p.z;
   return m;
 }
+
+// The world rectangle a graphic covers (its corners' bounds).
+Rect WorldArea(const Graphic* g) {
+  const RectTransform* rt = g->rectTransform();
+  Rect r = rt->rect();
+  Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
+                    Vector2{r.x + r.width, r.y + r.height}}) {
+    Vector2 w = rt->TransformPoint({c.x, c.y, 0}).xy();
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// A press goes to the control that owns the topmost graphic under it; its parts are the
+// hit-testable graphics it owns.
+[[maybe_unused]] const bool kTouchPath = RegisterTouchPath(
+    {"button",
+     [](World& w, Vector2 screen) -> GameObject* {
+       UiInput* ui = UiInput::Of(w);
+       Graphic* g = ui ? ui->Raycast(screen) : nullptr;
+       Selectable* s = g ? Selectable::Owning(g->gameObject()) : nullptr;
+       return s && s->IsInteractable() ? s->gameObject() : nullptr;
+     },
+     [](World& w, std::vector<TouchPart>& out) {
+       if (!UiInput::Of(w)) return;
+       w.ForEachObject(
+           [&](GameObject* go) {
+             for (auto* g : go->GetComponents<Graphic>()) {
+               if (!g->raycastTarget || !g->enabled() || !g->rectTransform() || !g->canvas())
+                 continue;
+               Selectable* s = Selectable::Owning(go);
+               if (s && s->IsInteractable()) out.push_back({s->gameObject(), go, WorldArea(g)});
+             }
+           },
+           false);
+     }});
 
 }  // namespace
 

@@ -105,7 +105,9 @@ void BucketSoundController::SandOutPlay() {
 
 void CabinetLeftCollider::OnCollisionEnter2D(const Collision2D& collision) {
   GameObject* other = collision.gameObject;
-  if (!other || other->CompareTag("Player")) return;
+  // A collider without a body of its own is part of something bigger (a character's face):
+  // pulling it off would leave the character without it.
+  if (!other || other->CompareTag("Player") || !other->GetComponent<Rigidbody2D>()) return;
   other->transform()->SetParent(transform()->parent(), true);
   other->transform()->SetSiblingIndex(4);
   HoldStill(other);

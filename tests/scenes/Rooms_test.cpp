@@ -190,6 +190,14 @@ TEST_F(RoomTest, TheCabinetSideCatchesWhatFallsOnItButNotACharacter) {
       EXPECT_EQ(Count(log, "Done"), 0);
     }
   }
+  // A character's head bumping the cabinet stays on the character.
+  Load("8.Washroom");
+  GameObject* head = Obj("Canvas/PanelRoot/Scroll/Content/Dad/Head");
+  Collision2D hit;
+  hit.gameObject = head;
+  hit.rigidbody = Obj("Canvas/PanelRoot/Scroll/Content/Dad")->GetComponent<Rigidbody2D>();
+  Get<CabinetLeftCollider>("Canvas/Cabinet/CabinetLeft")->OnCollisionEnter2D(hit);
+  EXPECT_EQ(head->transform()->parent()->gameObject(), Obj("Canvas/PanelRoot/Scroll/Content/Dad"));
 }
 
 TEST_F(RoomTest, ASleeperOutsideTheListStillShowsItsPlaceButKeepsTheHeadPicture) {

@@ -61,10 +61,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [name, p] : textures_) {
+  for (auto& [name, p] : textures_)
     if (p.texture) SDL_DestroyTexture(p.texture);
-    if (p.surface) SDL_FreeSurface(p.surface);
-  }
   for (auto& [key, r] : resized_) SDL_DestroyTexture(r.texture);
   for (auto& [key, m] : masked_)
     if (m.texture) SDL_DestroyTexture(m.texture);
@@ -104,11 +102,22 @@ SdlRenderer::Picture& SdlRenderer::PictureOf(const Sprite& sprite) {
         }
     }
     SDL_UnlockSurface(surface);
-    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (software_)
-      picture.surface = surface;
-    else
-      SDL_FreeSurface(surface);
+    if (software_) {
+      // The software renderer keeps a streaming texture's pixels in its own surface, readable
+      // through a lock: resized copies are made from those, so no second copy of the decoded
+      // picture is held.
+      picture.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+      if (picture.texture &&
+          SDL_UpdateTexture(picture.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(picture.texture);
+        picture.texture = nullptr;
+      }
+      picture.readable = picture.texture != nullptr;
+    } else {
+      picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    SDL_FreeSurface(surface);
   }
   if (picture.texture) {
     SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
@@ -127,12 +136,20 @@ SDL_Texture* SdlRenderer::ResizedTexture(const Sprite& sprite, Picture& picture,
   if (r.texture) return r.texture;
   // A size seen in one frame only (a tween, an animation) is blitted scaled instead.
   if (!steady) return picture.texture;
+  void* pixels = nullptr;
+  int pitch = 0, tw = 0, th = 0;
+  SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+  if (SDL_LockTexture(picture.texture, nullptr, &pixels, &pitch) != 0) return picture.texture;
+  SDL_Surface* in =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, tw, th, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Rect from = src;
-  if (out && SDL_SoftStretchLinear(picture.surface, &from, out, nullptr) == 0) {
+  if (in && out && SDL_SoftStretchLinear(in, &from, out, nullptr) == 0) {
     r.texture = SDL_CreateTextureFromSurface(renderer_, out);
     if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
   }
+  if (in) SDL_FreeSurface(in);
+  SDL_UnlockTexture(picture.texture);
   if (out) SDL_FreeSurface(out);
   return r.texture ? r.texture : picture.texture;
 }
@@ -207,7 +224,6 @@ void SdlRenderer::DropReleased() {
       continue;
     }
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.surface) SDL_FreeSurface(it->second.surface);
     it = textures_.erase(it);
   }
   for (auto it = resized_.begin(); it != resized_.end();) {
@@ -351,8 +367,8 @@ void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rec
     SDL_FRect snapped{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
     int w = static_cast<int>(snapped.w), h = static_cast<int>(snapped.h);
     const SDL_Rect* from = &src;
-    if (software_ && picture->surface && (w != src.w || h != src.h) && w > 0 && h > 0 &&
-        w <= 4096 && h <= 4096) {
+    if (picture->readable && (w != src.w || h != src.h) && w > 0 && h > 0 && w <= 4096 &&
+        h <= 4096) {
       texture = ResizedTexture(*item.sprite, *picture, src, w, h);
       if (texture != picture->texture) from = nullptr;
     }

@@ -61,10 +61,11 @@ class SdlRenderer {
   void DropReleased();
   int Paint(const Shown& shown);
 
-  /// A loaded picture; the pixels stay in memory with the software renderer, for resizing.
+  /// A loaded picture. With the software renderer its texture's pixels can be read back (a
+  /// lock), to make resized copies.
   struct Picture {
     SDL_Texture* texture = nullptr;
-    SDL_Surface* surface = nullptr;
+    bool readable = false;
     bool opaque = false;  ///< no pixel lets anything through: drawn without blending
   };
   Picture& PictureOf(const Sprite& sprite);

@@ -1,0 +1,153 @@
+// The touch check: every touchable thing is pressed where it shows and must be the one thing that
+// answers there. Small scenes on a world canvas (1 unit = 100 canvas pixels) with the drag
+// controller, so all three ways a press reaches the game take part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/input/TouchAnswers.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/support/TempAssets.h"
+
+namespace hv {
+namespace {
+
+// A scene of a camera, a drag controller and a canvas holding the given children.
+std::string SceneWith(const std::string& children) {
+  return R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "orthographicSize": 5.4}]},
+    {"name": "DragController", "components": [
+       {"type": "DragAndDropTarvo", "ItemParent": "Canvas/Items"}]},
+    {"name": "Canvas", "scale": [0.01, 0.01, 1], "rect": {"size": [1920, 1080]},
+     "components": [{"type": "Canvas"}],
+     "children": [{"name": "Items", "rect": {"size": [10, 10]}}, )" +
+         children + "]}]}";
+}
+
+const char* kButton = R"({"name": "Button", "rect": {"size": [200, 200]}, "position": [0, 0],
+  "components": [{"type": "Image"}, {"type": "Button"}]})";
+
+// A draggable toy: a body with a box collider and a picture, which the UI's hit testing sees
+// (blocking buttons behind it) when hit is set.
+std::string Toy(const std::string& name, int x, int y, bool hit = false) {
+  return R"({"name": ")" + name + R"(", "rect": {"size": [100, 100]}, "position": [)" +
+         std::to_string(x) + ", " + std::to_string(y) + R"(],
+    "components": [{"type": "Image", "raycastTarget": )" +
+         (hit ? "true" : "false") + R"(}, {"type": "Rigidbody2D", "bodyType": "Static"},
+                   {"type": "BoxCollider2D", "size": [100, 100]}]})";
+}
+
+class TouchCheckTest : public ::testing::Test {
+ protected:
+  TouchCheck Check(const std::string& children) {
+    auto file = assets.Write("scenes/touch.json", SceneWith(children));
+    Engine::Options o;
+    o.assetSource = assets.dir();
+    engine = std::make_unique<Engine>(o);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(engine->scenes().LoadNow(file.string(), errors))
+        << (errors.empty() ? "" : errors.front());
+    engine->Frame(1.0 / 60);
+    return CheckTouchables(engine->world());
+  }
+
+  test::TempAssets assets;
+  std::unique_ptr<Engine> engine;
+};
+
+// Each fault as "thing: problem".
+std::vector<std::string> Faults(const TouchCheck& check) {
+  std::vector<std::string> out;
+  for (const auto& f : check.faults) out.push_back(f.thing + ": " + f.problem);
+  return out;
+}
+
+TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
+  struct Case {
+    const char* what;
+    std::string children;
+    std::vector<std::string> faults;
+    int pressed;
+    int hidden;
+  };
+  const Case cases[] = {
+      {"a free button and a free toy", std::string(kButton) + "," + Toy("Toy", 400, 0), {}, 2, 0},
+      {"a toy lying on a button: one press would click and lift",
+       std::string(kButton) + "," + Toy("Toy", 50, 0),
+       {"Canvas/Button: also answered by 'Canvas/Toy' (pick-up)",
+        "Canvas/Toy: also answered by 'Canvas/Button' (button)"},
+       2,
+       0},
+      {"a toy whose picture the UI sees takes the press from the button under it",
+       std::string(kButton) + "," + Toy("Toy", 50, 0, true),
+       {"Canvas/Button: answered by 'Canvas/Toy' (pick-up) instead"},
+       2,
+       0},
+      {"a button drawn over another's middle takes its press",
+       std::string(kButton) +
+           R"(, {"name": "Top", "rect": {"size": [120, 120]}, "position": [20, 0],
+               "components": [{"type": "Image"}, {"type": "Button"}]})",
+       {"Canvas/Button: answered by 'Canvas/Top' (button) instead"},
+       2,
+       0},
+      {"an invisible image over a button swallows its press",
+       std::string(kButton) +
+           R"(, {"name": "Glass", "rect": {"size": [300, 300]},
+               "components": [{"type": "Image", "color": [1, 1, 1, 0]}]})",
+       {"Canvas/Button: nothing answers"},
+       1,
+       0},
+      {"a veil drawn over a button hides it",
+       std::string(kButton) + R"(, {"name": "Veil",
+          "rect": {"size": [1920, 1080]}, "components": [{"type": "Image", "color": [0, 0, 0, 0.8]}]})",
+       {},
+       0,
+       1},
+      {"a toy that lies outside the camera's view is not pressed", Toy("Away", 1400, 0), {}, 0, 1},
+      {"a toy half outside the view is pressed in the middle of the half that shows",
+       Toy("Edge", 960, 0) +
+           R"(, {"name": "Button", "rect": {"size": [30, 30]}, "position": [935, 0],
+          "components": [{"type": "Image"}, {"type": "Button"}]})",
+       {"Canvas/Edge: also answered by 'Canvas/Button' (button)",
+        "Canvas/Button: also answered by 'Canvas/Edge' (pick-up)"},
+       2,
+       0},
+      {"a surface collider in front of a toy stops its pick-up",
+       Toy("Toy", 0, 0) + R"(, {"name": "Shelf", "tag": "surface", "rect": {"size": [300, 40]},
+          "components": [{"type": "BoxCollider2D", "size": [300, 40]}]})",
+       {"Canvas/Toy: nothing answers"},
+       1,
+       0},
+      {"a tapped collider under a toy: the front-most collider gets the press",
+       R"({"name": "Knob", "rect": {"size": [100, 100]}, "components": [
+            {"type": "BoxCollider2D", "size": [100, 100]}, {"type": "Drag"}]}, )" +
+           Toy("Toy", 0, 0),
+       {"Canvas/Knob: answered by 'Canvas/Toy' (pick-up) instead"},
+       // The knob has no body: the drag controller would pick it up too, so it is pressed as
+       // the thing of both paths, once.
+       2,
+       0},
+  };
+  for (const Case& c : cases) {
+    TouchCheck check = Check(c.children);
+    EXPECT_EQ(Faults(check), c.faults) << c.what;
+    EXPECT_EQ(check.pressed, c.pressed) << c.what;
+    EXPECT_EQ(check.hidden, c.hidden) << c.what;
+  }
+}
+
+TEST(PointerHandlers, ATypeAnswersPressesOnlyWithItsOwnHandlers) {
+  const Registry& r = Registry::Get();
+  ASSERT_TRUE(r.Find("Drag") && r.Find("BoxCollider2D") && r.Find("Button"));
+  EXPECT_TRUE(r.Find("Drag")->handlesPointer);
+  EXPECT_FALSE(r.Find("BoxCollider2D")->handlesPointer);
+  EXPECT_FALSE(r.Find("Button")->handlesPointer);
+}
+
+}  // namespace
+}  // namespace hv
