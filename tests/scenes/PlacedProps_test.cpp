@@ -17,8 +17,8 @@ class PlacedProps : public CharacterScene {
  protected:
   void Open(const std::string& scene) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(scene, errors)) << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(scene);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(1);
   }
   /// Runs frames until the scene's game time reaches t.
