@@ -29,8 +29,8 @@ class AssetReleaseTest : public ::testing::Test {
     return assets.Write("scenes/" + name + ".json", R"({"objects": [)" + objects + "]}").string();
   }
   void Load(const std::string& file) {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(file, errors)) << errors.front();
+    LoadErrors errors = engine->scenes().LoadNow(file);
+    ASSERT_TRUE(errors.ok()) << errors.front();
     engine->Frame(1.0 / 60);
   }
 
