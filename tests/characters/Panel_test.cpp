@@ -55,8 +55,8 @@ class PanelTest : public ::testing::Test {
  public:
   void Load(const std::string& scene) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(scene, errors)) << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(scene);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(2);
   }
   void Frames(int n) {
