@@ -19,6 +19,7 @@
 
 #include "app/WebPage.h"
 #include "engine/Engine.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -161,8 +162,7 @@ int Validate(const CommandLine& cl) {
   hv::Engine::Options options = cl.options;
   if (!cl.assets.empty()) options.assetSource = cl.assets;
   hv::Engine engine(options);
-  std::vector<std::string> errors =
-      hv::ValidateSceneData(engine.world(), engine.options().assetSource);
+  hv::LoadErrors errors = hv::ValidateSceneData(engine.world(), engine.options().assetSource);
   for (const auto& e : errors) std::cout << e << "\n";
   if (errors.empty()) {
     std::cout << "Scene data is valid.\n";
@@ -176,17 +176,15 @@ int Validate(const CommandLine& cl) {
 int Play(hv::Engine& engine, const CommandLine& cl, hv::SdlWindow* window) {
   if (!cl.script.empty()) {
     if (!cl.scene.empty()) {
-      std::vector<std::string> errors;
-      if (!engine.scenes().LoadNow(cl.scene, errors)) {
+      if (hv::LoadErrors errors = engine.scenes().LoadNow(cl.scene); !errors.ok()) {
         for (const auto& e : errors) std::cerr << e << "\n";
         return hv::kScenarioBroken;
       }
     }
     return hv::RunScenario(engine, cl.script, std::cerr, cl.outputDir);
   }
-  std::vector<std::string> errors;
   std::string first = cl.scene.empty() ? "0" : cl.scene;
-  if (!engine.scenes().LoadNow(first, errors)) {
+  if (hv::LoadErrors errors = engine.scenes().LoadNow(first); !errors.ok()) {
     for (const auto& e : errors) std::cerr << e << "\n";
     return hv::kScenarioBroken;
   }
@@ -241,6 +239,9 @@ int main(int argc, char** argv) {
     return true;
   });
   hv::Engine engine(cl.options);
-  engine.screen().screen = {cl.screenWidth, cl.screenHeight};
+  // The game plays in the 16:9 picture a window of that size would show; screenshots are of the
+  // whole output, bars included.
+  SDL_Rect picture = hv::GameViewport(cl.screenWidth, cl.screenHeight);
+  engine.screen().screen = {picture.w, picture.h, cl.screenWidth, cl.screenHeight};
   return Play(engine, cl, nullptr);
 }

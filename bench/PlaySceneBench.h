@@ -57,8 +57,8 @@ inline long ScriptPeakMemoryKb(const std::string& script, bool window) {
 inline bool RegisterPlaySceneBenchmarks(std::vector<std::string> scenes,
                                         std::function<void(hv::World&)> liven) {
   auto load = [](benchmark::State& state, hv::Engine& engine, const std::string& scene) {
-    std::vector<std::string> errors;
-    if (!engine.scenes().LoadNow(scene, errors)) {
+    hv::LoadErrors errors = engine.scenes().LoadNow(scene);
+    if (!errors.ok()) {
       state.SkipWithError(("cannot load " + scene).c_str());
       return false;
     }
@@ -69,9 +69,8 @@ inline bool RegisterPlaySceneBenchmarks(std::vector<std::string> scenes,
                                                                         benchmark::State& state) {
       hv::Engine engine(hv::Engine::Options{});
       for (auto _ : state) {
-        std::vector<std::string> errors;
-        if (!engine.scenes().LoadNow(scene, errors))
-          return state.SkipWithError("cannot load the scene");
+        hv::LoadErrors errors = engine.scenes().LoadNow(scene);
+        if (!errors.ok()) return state.SkipWithError("cannot load the scene");
       }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_SceneFrameHeadless/" + scene).c_str(),

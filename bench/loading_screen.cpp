@@ -44,9 +44,10 @@ void BM_LoadingScreenLongestFrame(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     hv::SdlRenderer drawer(renderer);
-    std::vector<std::string> errors;
+    hv::LoadErrors errors;
     hv::LoadingHandeler_TQ::SetNextTarget(IndexOf(engine, kHeavy[0]));
-    if (!engine.scenes().LoadNow("Loading", errors)) return state.SkipWithError("no loading scene");
+    errors = engine.scenes().LoadNow("Loading");
+    if (!errors.ok()) return state.SkipWithError("no loading scene");
     // From the load's start until the bar is full: about 3.3 s of frames at 60 a second.
     for (int i = 0; i < 220; ++i) {
       auto t0 = std::chrono::steady_clock::now();

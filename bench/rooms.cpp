@@ -24,8 +24,8 @@ const char* const kRooms[] = {"8.Washroom", "9.Cafeteria", "18.Nursery"};
 
 // Loads a room and starts what moves in it; false when the scene is missing.
 bool Start(hv::Engine& engine, const std::string& room) {
-  std::vector<std::string> errors;
-  if (!engine.scenes().LoadNow(room, errors)) return false;
+  hv::LoadErrors errors = engine.scenes().LoadNow(room);
+  if (!errors.ok()) return false;
   engine.Frame(1.0 / 60);
   hv::World& w = engine.world();
   if (auto* wash = w.FindObjectOfType<hv::WashRoom>()) {
@@ -77,9 +77,10 @@ BENCHMARK(BM_RoomDrawnFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_RoomLoad(benchmark::State& state) {
   std::string room = kRooms[state.range(0)];
   hv::Engine engine(hv::Engine::Options{});
-  std::vector<std::string> errors;
+  hv::LoadErrors errors;
   for (auto _ : state) {
-    if (!engine.scenes().LoadNow(room, errors)) return state.SkipWithError("load failed");
+    errors = engine.scenes().LoadNow(room);
+    if (!errors.ok()) return state.SkipWithError("load failed");
     engine.Frame(1.0 / 60);  // the first frame wakes and starts every object
   }
   state.SetLabel(room);

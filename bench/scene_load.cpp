@@ -45,9 +45,10 @@ void BM_LoadScene(benchmark::State& state) {
   std::filesystem::path file = dir / "big.json";
   std::ofstream(file) << MakeScene();
   hv::Engine engine(hv::Engine::Options{});
-  std::vector<std::string> errors;
+  hv::LoadErrors errors;
   for (auto _ : state) {
-    if (!engine.scenes().LoadNow(file.string(), errors)) {
+    errors = engine.scenes().LoadNow(file.string());
+    if (!errors.ok()) {
       state.SkipWithError(errors.empty() ? "load failed" : errors.front().c_str());
       break;
     }

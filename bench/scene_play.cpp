@@ -20,8 +20,8 @@ std::string BusiestScene(hv::Engine& engine, size_t& objects) {
   std::string best;
   objects = 0;
   for (const auto& entry : engine.scenes().buildOrder().entries()) {
-    std::vector<std::string> errors;
-    if (!engine.scenes().LoadNow(entry.name, errors)) continue;
+    hv::LoadErrors errors = engine.scenes().LoadNow(entry.name);
+    if (!errors.ok()) continue;
     size_t n = engine.world().ObjectCount();
     if (n > objects) {
       objects = n;
@@ -35,8 +35,8 @@ void BM_BusiestSceneFrame(benchmark::State& state) {
   hv::Engine engine(hv::Engine::Options{});
   size_t objects = 0;
   std::string scene = BusiestScene(engine, objects);
-  std::vector<std::string> errors;
-  if (scene.empty() || !engine.scenes().LoadNow(scene, errors))
+  hv::LoadErrors errors;
+  if (scene.empty() || !(errors = engine.scenes().LoadNow(scene)).ok())
     return state.SkipWithError("no scene could be loaded");
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);

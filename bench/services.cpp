@@ -82,8 +82,8 @@ void BM_KitchenFrame(benchmark::State& state) {
   const bool stalled = state.range(0) == 1;
   SilentServer server;
   hv::Engine engine(hv::Engine::Options{});
-  std::vector<std::string> errors;
-  if (!engine.scenes().LoadNow("6.Kitchen", errors)) {
+  hv::LoadErrors errors = engine.scenes().LoadNow("6.Kitchen");
+  if (!errors.ok()) {
     state.SkipWithError("the kitchen scene did not load");
     return;
   }

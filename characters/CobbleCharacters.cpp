@@ -83,10 +83,20 @@ void CobbleCharacters::StopBody() {
   if (auto* body = GetComponent<Rigidbody2D>()) body->Halt();
 }
 
+void CobbleCharacters::SettleBody() {
+  // Seated and lying characters are not pushed by what falls or rolls onto them; the drag
+  // controller makes them movable again when they are picked up.
+  if (auto* body = GetComponent<Rigidbody2D>()) {
+    body->Halt();
+    body->bodyType = RigidbodyType2D::Kinematic;
+  }
+}
+
 void CobbleCharacters::Start() {
   TmpDrag = world().FindObjectOfType<DragAndDropTarvo>();
   prefabScript = std::make_unique<GeneratePrefab>();
   myLocalScale = transform()->localScale();
+  panelHomeY_ = transform()->localPosition().y;
   OpenEyes();
   Init();
   StartSequence(WakeCheck());
@@ -173,13 +183,19 @@ void CobbleCharacters::ReturnToPanel(GameObject* panel) {
   Transform* holder = panel->transform()->parent()->GetChild(1);
   ScrollRect* scroll = holder->gameObject()->GetComponent<ScrollRect>();
   transform()->SetParent(scroll->content.get(), true);
+  // Back in its row at its panel size, whatever height and size it was let go at, so
+  // nothing of it reaches above the panel.
+  Vector3 at = transform()->localPosition();
+  transform()->SetLocalPosition({at.x, panelHomeY_, at.z});
+  transform()->SetLocalEulerAngles({0, 0, 0});
+  transform()->SetLocalScale(myLocalScale);
 }
 
 void CobbleCharacters::LieDown(GameObject* bed, Collider2D* bedCollider) {
   Report("bed");
   Log("Yes Bed ");
   TmpDrag->draggedObject = nullptr;
-  StopBody();
+  SettleBody();
   Transform* pose = myBedPosition2.get();
   transform()->SetParent(bed->transform(), true);
   transform()->SetLocalPosition(pose->localPosition());
@@ -239,7 +255,7 @@ void CobbleCharacters::HandSound(GameObject* item) {
 
 void CobbleCharacters::SitDown(GameObject* chair) {
   TempChair = chair;
-  StopBody();
+  SettleBody();
   SetBoxEnabled(chair, false);
   TmpDrag->IsSitOnChair = true;
   isSitting = true;

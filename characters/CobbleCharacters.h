@@ -84,6 +84,7 @@ class CobbleCharacters : public Component {
  private:
   bool Held() const;
   void StopBody();
+  void SettleBody();
   void SitDown(GameObject* chair);
   void ReturnToPanel(GameObject* panel);
   void LieDown(GameObject* bed, Collider2D* bedCollider);
@@ -94,6 +95,8 @@ class CobbleCharacters : public Component {
   void FoldFrog(class PlayerDress& folded);
   /// Shown shirt and trousers take the sprites of the pose the character is in.
   void DressPose();
+  /// Where the character stands in the panel (its place when the scene started).
+  float panelHomeY_ = 0;
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>
   void Guarded(F&& f);

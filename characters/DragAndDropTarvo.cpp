@@ -65,6 +65,32 @@ GameObject* FirstChild(GameObject* go) {
                                                  : nullptr;
 }
 
+bool IsCharacter(const GameObject* go) {
+  return go->GetComponent<CobbleCharacters>() || go->GetComponent<PlayerSittingController>();
+}
+
+bool InPanel(const GameObject* go) {
+  if (auto* c = go->GetComponent<CobbleCharacters>()) return c->inPanel;
+  if (auto* c = go->GetComponent<PlayerSittingController>()) return c->inPanel;
+  return true;
+}
+
+// Left and right world edges of the union of a character's solid boxes.
+bool WidthOf(GameObject* go, float& left, float& right) {
+  left = INFINITY;
+  right = -INFINITY;
+  for (BoxCollider2D* box : go->GetComponentsInChildren<BoxCollider2D>(false)) {
+    if (!box->isActiveAndEnabled()) continue;
+    Matrix4x4 m = box->transform()->localToWorldMatrix();
+    for (Vector2 c : box->LocalOutline()) {
+      float x = m.MultiplyPoint({c.x, c.y, 0}).x;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  return left < right;
+}
+
 void SetLocalZ(Transform* t, float z) {
   Vector3 p = t->localPosition();
   t->SetLocalPosition({p.x, p.y, z});
@@ -156,6 +182,48 @@ void DragAndDropTarvo::FixedUpdate() {
   if (!HasInput() && draggedObject) SetTrigger(draggedObject.get(), false);
 }
 
+void DragAndDropTarvo::StepAside(GameObject* dropped) {
+  // A character let go over another one would land on its head and stand there; it is put
+  // down beside the other instead, on the side nearer to where it was let go.
+  constexpr float kGap = 0.05f;
+  Camera* cam = Camera::Main(world());
+  Rect view = cam ? cam->ViewRect() : Rect{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  std::vector<std::pair<float, float>> others;
+  auto collect = [&](GameObject* go) {
+    float l, r;
+    if (go != dropped && go->activeInHierarchy() && !InPanel(go) && WidthOf(go, l, r))
+      others.emplace_back(l, r);
+  };
+  for (CobbleCharacters* c : world().FindObjectsOfType<CobbleCharacters>())
+    collect(c->gameObject());
+  for (PlayerSittingController* c : world().FindObjectsOfType<PlayerSittingController>())
+    collect(c->gameObject());
+  float left, right;
+  if (others.empty() || !WidthOf(dropped, left, right)) return;
+  float width = right - left;
+  float centre = (left + right) / 2;
+  auto overlapsAny = [&](float l) {
+    for (auto [ol, orr] : others)
+      if (l < orr && l + width > ol) return true;
+    return false;
+  };
+  if (!overlapsAny(left)) return;
+  // The nearest free places to the left and to the right that stay in view.
+  float best = NAN;
+  for (auto [ol, orr] : others) {
+    for (float l : {orr + kGap, ol - kGap - width}) {
+      if (l < view.x || l + width > view.x + view.width || overlapsAny(l)) continue;
+      if (std::isnan(best) ||
+          std::fabs(l + width / 2 - centre) < std::fabs(best + width / 2 - centre))
+        best = l;
+    }
+  }
+  if (std::isnan(best)) return;
+  Transform* t = dropped->transform();
+  Vector3 p = t->position();
+  t->SetPosition({p.x + (best - left), p.y, p.z});
+}
+
 void DragAndDropTarvo::GatherCharacterColliders(GameObject* character, bool trigger) {
   tempCollider.clear();
   for (BoxCollider2D* box : character->GetComponentsInChildren<BoxCollider2D>(false)) {
@@ -239,7 +307,11 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
     PlayAnimation(go, true);
     if (GameObject* flame = FirstChild(go)) flame->transform()->SetEulerAngles({0, 0, -20});
   }
-  if (auto* body = go->GetComponent<Rigidbody2D>()) body->simulated = true;
+  if (auto* body = go->GetComponent<Rigidbody2D>()) {
+    body->simulated = true;
+    // A seated or lying character was made immovable; in the hand it moves again.
+    if (IsCharacter(go)) body->bodyType = RigidbodyType2D::Dynamic;
+  }
   SetTrigger(go, true);
   if (Transform* parent = go->transform()->parent()) temp = parent->gameObject();
   if (go->CompareTag("Towel")) {
@@ -310,6 +382,8 @@ void DragAndDropTarvo::DropItem() {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(child->myLocalScale);
     }
+    // At its room size now, so its width is the one it lands with.
+    if (_tempPlayer || _tempChild) StepAside(go);
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;

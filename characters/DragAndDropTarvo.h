@@ -74,6 +74,7 @@ class DragAndDropTarvo : public Component {
   static DragAndDropTarvo* _instance;
   void PickUp(Vector2 p);
   void GatherCharacterColliders(GameObject* character, bool trigger);
+  void StepAside(GameObject* dropped);
   void SetScrolling(bool on);
 };
 

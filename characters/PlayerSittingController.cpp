@@ -17,6 +17,7 @@ namespace hv {
 void PlayerSittingController::Start() {
   TmpDrag = world().FindObjectOfType<DragAndDropTarvo>();
   myLocalScale = transform()->localScale();
+  panelHomeY_ = transform()->localPosition().y;
   // In the panel every collider of the child is a trigger, as a town character's: a face
   // that turned into a trigger only at pick-up would meet the panel anew and send the
   // child straight back.
@@ -33,6 +34,15 @@ bool PlayerSittingController::Held() const {
 
 void PlayerSittingController::StopBody() {
   if (auto* body = GetComponent<Rigidbody2D>()) body->Halt();
+}
+
+void PlayerSittingController::SettleBody() {
+  // Seated and lying children are not pushed by what falls onto them; picking one up makes
+  // it movable again.
+  if (auto* body = GetComponent<Rigidbody2D>()) {
+    body->Halt();
+    body->bodyType = RigidbodyType2D::Kinematic;
+  }
 }
 
 void PlayerSittingController::OpenEyes() {
@@ -102,13 +112,18 @@ void PlayerSittingController::ReturnToPanel(GameObject* panel) {
   ScrollRect* scroll = holder->gameObject()->GetComponent<ScrollRect>();
   if (!scroll) throw MissingReference("'" + holder->gameObject()->Path() + "' has no ScrollRect");
   transform()->SetParent(scroll->content.get(), true);
+  // Back in its row at its panel size, so nothing of it reaches above the panel.
+  Vector3 at = transform()->localPosition();
+  transform()->SetLocalPosition({at.x, panelHomeY_, at.z});
+  transform()->SetLocalEulerAngles({0, 0, 0});
+  transform()->SetLocalScale(myLocalScale);
 }
 
 void PlayerSittingController::LieDown(GameObject* bed) {
   Log("Bed Collide");
   // The finger lets go at once: the character stays in the bed.
   TmpDrag->draggedObject = nullptr;
-  StopBody();
+  SettleBody();
   transform()->SetParent(bed->transform(), true);
   transform()->SetLocalPosition(myBedPosition);
   transform()->SetLocalEulerAngles({0, 0, 0});
@@ -123,7 +138,7 @@ void PlayerSittingController::ShowBodies(bool standing) {
 
 void PlayerSittingController::SitDown(GameObject* seat, Collider2D* seatCollider) {
   TempChair = seat;
-  StopBody();
+  SettleBody();
   seatCollider->SetEnabled(false);
   TmpDrag->IsSitOnChair = true;
   ShowBodies(false);

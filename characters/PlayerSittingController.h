@@ -58,10 +58,13 @@ class PlayerSittingController : public Component {
  private:
   bool Held() const;
   void StopBody();
+  void SettleBody();
   void ReturnToPanel(GameObject* panel);
   void LieDown(GameObject* bed);
   void SitDown(GameObject* seat, Collider2D* seatCollider);
   void ShowBodies(bool standing);
+  /// Where the child stands in the panel (its place when the scene started).
+  float panelHomeY_ = 0;
 };
 
 }  // namespace hv

@@ -13,16 +13,17 @@ std::string FormatProgress(float value) {
 namespace {
 
 template <class T>
-std::string ReadMember(const json& j, const char* key, T& out, FieldContext& ctx, bool required) {
+LoadErrors ReadMember(const json& j, const char* key, T& out, FieldContext& ctx, bool required) {
   auto it = j.find(key);
-  if (it == j.end()) return required ? std::string("missing \"") + key + "\"" : std::string();
-  if (auto e = FieldTraits<T>::Read(out, *it, ctx); !e.empty()) return std::string(key) + ": " + e;
+  if (it == j.end())
+    return required ? LoadErrors(std::string("missing \"") + key + "\"") : LoadErrors();
+  if (auto e = FieldTraits<T>::Read(out, *it, ctx); !e.ok()) return std::move(e.Locate(key));
   return {};
 }
 
 }  // namespace
 
-std::string FieldTraits<Achievement>::Read(Achievement& v, const json& j, FieldContext& ctx) {
+LoadErrors FieldTraits<Achievement>::Read(Achievement& v, const json& j, FieldContext& ctx) {
   static const char* const kMembers[] = {
       "Key",          "Name",           "Description", "IconIncomplete", "IconComplete",
       "RewardPoints", "TargetProgress", "Earned",      "currentProgress"};
@@ -33,7 +34,7 @@ std::string FieldTraits<Achievement>::Read(Achievement& v, const json& j, FieldC
     if (!known) return "unknown achievement member \"" + it.key() + "\"";
   }
   Achievement a;
-  std::string e;
+  LoadErrors e;
   if (e = ReadMember(j, "Key", a.Key, ctx, true); !e.empty()) return e;
   if (e = ReadMember(j, "Name", a.Name, ctx, true); !e.empty()) return e;
   if (e = ReadMember(j, "Description", a.Description, ctx, false); !e.empty()) return e;

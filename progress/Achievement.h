@@ -38,7 +38,7 @@ std::string FormatProgress(float value);
 template <>
 struct FieldTraits<Achievement> {
   static std::string Name() { return "achievement"; }
-  static std::string Read(Achievement& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(Achievement& v, const json& j, FieldContext& ctx);
   static json Write(const Achievement& v, FieldContext& ctx);
 };
 

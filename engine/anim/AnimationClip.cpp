@@ -31,9 +31,9 @@ const char* PropertyName(AnimProperty p) {
 class NoContext : public FieldContext {
  public:
   GameObject* ResolvePath(const std::string&) override { return nullptr; }
-  GameObject* ResolvePrefab(const std::string&, std::string& err) override {
-    err = "prefabs are not allowed here";
-    return nullptr;
+  LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+    out = nullptr;
+    return "prefabs are not allowed here";
   }
 };
 
@@ -46,7 +46,7 @@ std::string CheckKeys(const json& j, std::initializer_list<const char*> allowed,
   return {};
 }
 
-std::string ReadKeyValue(AnimProperty p, const json& j, AnimKey& key) {
+LoadErrors ReadKeyValue(AnimProperty p, const json& j, AnimKey& key) {
   NoContext ctx;
   switch (p) {
     case AnimProperty::Position:
@@ -242,7 +242,7 @@ void AnimationClip::Sample(GameObject* root, double t) const {
   }
 }
 
-std::string ParseAnimationClip(const json& j, AnimationClip& out) {
+LoadErrors ParseAnimationClip(const json& j, AnimationClip& out) {
   if (!j.is_object()) return "expected a clip object";
   if (auto e = CheckKeys(j, {"name", "length", "wrapMode", "tracks", "events"}, "clip"); !e.empty())
     return e;
@@ -297,8 +297,8 @@ std::string ParseAnimationClip(const json& j, AnimationClip& out) {
         AnimKey key;
         if (!ReadFloat(kj["time"], key.time) || key.time < 0)
           return kw + ".time: expected a time of 0 or more";
-        if (auto e = ReadKeyValue(track.property, kj["value"], key); !e.empty())
-          return kw + ".value: " + e;
+        if (auto e = ReadKeyValue(track.property, kj["value"], key); !e.ok())
+          return std::move(e.Locate(kw + ".value"));
         lastTime = std::max(lastTime, key.time);
         track.keys.push_back(std::move(key));
       }
@@ -381,31 +381,32 @@ json AnimationClipToJson(const AnimationClip& clip) {
 
 // ---------------------------------------------------------------- library
 
-AnimationClipPtr AnimationLibrary::Find(const std::string& name, std::string& err) {
+LoadErrors AnimationLibrary::Find(const std::string& name, AnimationClipPtr& out) {
+  out = nullptr;
   auto& lib = Library();
-  if (auto it = lib.added.find(name); it != lib.added.end()) return it->second;
+  if (auto it = lib.added.find(name); it != lib.added.end()) {
+    out = it->second;
+    return {};
+  }
   std::filesystem::path file = Assets::Get().sourceDir() / "anim" / (name + ".json");
-  if (auto it = lib.files.find(file.string()); it != lib.files.end()) return it->second;
+  if (auto it = lib.files.find(file.string()); it != lib.files.end()) {
+    out = it->second;
+    return {};
+  }
   std::ifstream in(file);
-  if (!in) {
-    err = "unknown animation clip '" + name + "' (no anim/" + name + ".json)";
-    return nullptr;
-  }
+  if (!in) return "unknown animation clip '" + name + "' (no anim/" + name + ".json)";
   json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    err = "animation clip '" + name + "': anim/" + name + ".json is not valid JSON";
-    return nullptr;
-  }
+  if (j.is_discarded())
+    return "animation clip '" + name + "': anim/" + name + ".json is not valid JSON";
   AnimationClip clip;
-  if (auto e = ParseAnimationClip(j, clip); !e.empty()) {
-    err = "animation clip '" + name + "': " + e;
-    return nullptr;
-  }
+  if (auto e = ParseAnimationClip(j, clip); !e.ok())
+    return std::move(e.Locate("animation clip '" + name + "'"));
   clip.name = name;
   clip.fromLibrary = true;
   auto ptr = std::make_shared<const AnimationClip>(std::move(clip));
   lib.files[file.string()] = ptr;
-  return ptr;
+  out = ptr;
+  return {};
 }
 
 void AnimationLibrary::Add(AnimationClip clip) {
@@ -419,21 +420,20 @@ void AnimationLibrary::Clear() {
   Library().files.clear();
 }
 
-std::string FieldTraits<AnimationClipPtr>::Read(AnimationClipPtr& v, const json& j, FieldContext&) {
+LoadErrors FieldTraits<AnimationClipPtr>::Read(AnimationClipPtr& v, const json& j, FieldContext&) {
   if (j.is_null()) {
     v = nullptr;
     return {};
   }
   if (j.is_string()) {
-    std::string err;
-    AnimationClipPtr clip = AnimationLibrary::Find(j.get<std::string>(), err);
-    if (!clip) return err;
+    AnimationClipPtr clip;
+    if (auto e = AnimationLibrary::Find(j.get<std::string>(), clip); !e.ok()) return e;
     v = std::move(clip);
     return {};
   }
   if (!j.is_object()) return "expected a clip name, a clip object or null";
   AnimationClip clip;
-  if (auto e = ParseAnimationClip(j, clip); !e.empty()) return e;
+  if (auto e = ParseAnimationClip(j, clip); !e.ok()) return e;
   v = std::make_shared<const AnimationClip>(std::move(clip));
   return {};
 }

@@ -78,16 +78,16 @@ struct AnimationClip {
 
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
-/// Parses a clip object (the inline form); returns an error text, empty on success.
-std::string ParseAnimationClip(const json& j, AnimationClip& out);
+/// Parses a clip object (the inline form); what is wrong with it, empty on success.
+LoadErrors ParseAnimationClip(const json& j, AnimationClip& out);
 /// The clip object of a clip, as ParseAnimationClip reads it.
 json AnimationClipToJson(const AnimationClip& clip);
 
 /// Named clips: assets/anim/NAME.json of the asset source folder, or added in memory.
 class AnimationLibrary {
  public:
-  /// Clip by name; nullptr with err set when it is missing or malformed.
-  static AnimationClipPtr Find(const std::string& name, std::string& err);
+  /// Clip by name into out; what went wrong when it is missing or malformed.
+  static LoadErrors Find(const std::string& name, AnimationClipPtr& out);
   /// Registers an in-memory clip under its name (tests, generated clips).
   static void Add(AnimationClip clip);
   /// Forgets every cached and added clip.
@@ -163,7 +163,7 @@ class ClipPlayback {
 template <>
 struct FieldTraits<AnimationClipPtr> {
   static std::string Name() { return "animation clip"; }
-  static std::string Read(AnimationClipPtr& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(AnimationClipPtr& v, const json& j, FieldContext& ctx);
   static json Write(const AnimationClipPtr& v, FieldContext& ctx);
 };
 

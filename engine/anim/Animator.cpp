@@ -20,10 +20,9 @@ std::string ExpectObject(const json& j, std::initializer_list<const char*> allow
 }
 
 template <class T>
-std::string ReadMember(const json& j, const char* key, T& out, FieldContext& ctx, bool required) {
-  if (!j.contains(key)) return required ? std::string(key) + ": missing" : std::string();
-  if (auto e = FieldTraits<T>::Read(out, j[key], ctx); !e.empty())
-    return std::string(key) + ": " + e;
+LoadErrors ReadMember(const json& j, const char* key, T& out, FieldContext& ctx, bool required) {
+  if (!j.contains(key)) return required ? LoadErrors(std::string(key) + ": missing") : LoadErrors();
+  if (auto e = FieldTraits<T>::Read(out, j[key], ctx); !e.ok()) return std::move(e.Locate(key));
   return {};
 }
 
@@ -224,7 +223,7 @@ void Animator::OnDisable() {
 
 // ---------------------------------------------------------------- scene data
 
-std::string FieldTraits<AnimatorState>::Read(AnimatorState& v, const json& j, FieldContext& ctx) {
+LoadErrors FieldTraits<AnimatorState>::Read(AnimatorState& v, const json& j, FieldContext& ctx) {
   if (auto e = ExpectObject(j, {"name", "clip", "speed"}, "animator state"); !e.empty()) return e;
   AnimatorState s;
   if (auto e = ReadMember(j, "name", s.name, ctx, true); !e.empty()) return e;
@@ -240,8 +239,8 @@ json FieldTraits<AnimatorState>::Write(const AnimatorState& v, FieldContext& ctx
           {"speed", v.speed}};
 }
 
-std::string FieldTraits<AnimatorCondition>::Read(AnimatorCondition& v, const json& j,
-                                                 FieldContext& ctx) {
+LoadErrors FieldTraits<AnimatorCondition>::Read(AnimatorCondition& v, const json& j,
+                                                FieldContext& ctx) {
   if (auto e = ExpectObject(j, {"parameter", "mode", "value"}, "animator condition"); !e.empty())
     return e;
   AnimatorCondition c;
@@ -258,8 +257,8 @@ json FieldTraits<AnimatorCondition>::Write(const AnimatorCondition& v, FieldCont
           {"value", v.value}};
 }
 
-std::string FieldTraits<AnimatorTransition>::Read(AnimatorTransition& v, const json& j,
-                                                  FieldContext& ctx) {
+LoadErrors FieldTraits<AnimatorTransition>::Read(AnimatorTransition& v, const json& j,
+                                                 FieldContext& ctx) {
   if (auto e = ExpectObject(j, {"from", "to", "conditions", "exitTime"}, "animator transition");
       !e.empty())
     return e;
@@ -284,8 +283,8 @@ json FieldTraits<AnimatorTransition>::Write(const AnimatorTransition& v, FieldCo
   return j;
 }
 
-std::string FieldTraits<AnimatorParameter>::Read(AnimatorParameter& v, const json& j,
-                                                 FieldContext& ctx) {
+LoadErrors FieldTraits<AnimatorParameter>::Read(AnimatorParameter& v, const json& j,
+                                                FieldContext& ctx) {
   if (auto e = ExpectObject(j, {"name", "value"}, "animator parameter"); !e.empty()) return e;
   AnimatorParameter p;
   if (auto e = ReadMember(j, "name", p.name, ctx, true); !e.empty()) return e;

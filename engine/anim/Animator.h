@@ -107,28 +107,28 @@ class Animator : public Component {
 template <>
 struct FieldTraits<AnimatorState> {
   static std::string Name() { return "animator state"; }
-  static std::string Read(AnimatorState& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(AnimatorState& v, const json& j, FieldContext& ctx);
   static json Write(const AnimatorState& v, FieldContext& ctx);
 };
 
 template <>
 struct FieldTraits<AnimatorCondition> {
   static std::string Name() { return "animator condition"; }
-  static std::string Read(AnimatorCondition& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(AnimatorCondition& v, const json& j, FieldContext& ctx);
   static json Write(const AnimatorCondition& v, FieldContext& ctx);
 };
 
 template <>
 struct FieldTraits<AnimatorTransition> {
   static std::string Name() { return "animator transition"; }
-  static std::string Read(AnimatorTransition& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(AnimatorTransition& v, const json& j, FieldContext& ctx);
   static json Write(const AnimatorTransition& v, FieldContext& ctx);
 };
 
 template <>
 struct FieldTraits<AnimatorParameter> {
   static std::string Name() { return "animator parameter"; }
-  static std::string Read(AnimatorParameter& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(AnimatorParameter& v, const json& j, FieldContext& ctx);
   static json Write(const AnimatorParameter& v, FieldContext& ctx);
 };
 

@@ -56,12 +56,11 @@ const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
   return fieldCache_;
 }
 
-std::vector<std::string> TypeInfo::RunChecks(const Component& c) const {
-  std::vector<std::string> out;
-  for (const TypeInfo* b : Bases())
-    for (auto& err : b->RunChecks(c)) out.push_back(std::move(err));
+LoadErrors TypeInfo::RunChecks(const Component& c) const {
+  LoadErrors out;
+  for (const TypeInfo* b : Bases()) out.Append(b->RunChecks(c));
   for (const auto& check : checks)
-    if (std::string err = check(c); !err.empty()) out.push_back(std::move(err));
+    if (std::string err = check(c); !err.empty()) out.Add(std::move(err));
   return out;
 }
 
@@ -158,7 +157,7 @@ bool ReadInt(const json& j, int& out) {
   return true;
 }
 
-std::string ReadFloats(const json& j, float* out, int n, const char* what) {
+LoadErrors ReadFloats(const json& j, float* out, int n, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) return std::string("expected ") + what;
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) return std::string("expected ") + what;
@@ -167,21 +166,21 @@ std::string ReadFloats(const json& j, float* out, int n, const char* what) {
   return {};
 }
 
-std::string FieldTraits<Vector3>::Read(Vector3& v, const json& j, FieldContext&) {
+LoadErrors FieldTraits<Vector3>::Read(Vector3& v, const json& j, FieldContext&) {
   // [x, y] is accepted with z = 0, as positions in 2D scenes mostly are.
   if (j.is_array() && j.size() == 2) {
     float f[2];
-    if (auto e = ReadFloats(j, f, 2, "a Vector3 [x, y, z]"); !e.empty()) return e;
+    if (auto e = ReadFloats(j, f, 2, "a Vector3 [x, y, z]"); !e.ok()) return e;
     v = {f[0], f[1], 0};
     return {};
   }
   float f[3];
-  if (auto e = ReadFloats(j, f, 3, "a Vector3 [x, y, z]"); !e.empty()) return e;
+  if (auto e = ReadFloats(j, f, 3, "a Vector3 [x, y, z]"); !e.ok()) return e;
   v = {f[0], f[1], f[2]};
   return {};
 }
 
-std::string FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
+LoadErrors FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
   if (j.is_string()) {
     // "#rrggbb" or "#rrggbbaa"
     std::string s = j.get<std::string>();
@@ -197,12 +196,12 @@ std::string FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
   }
   if (j.is_array() && j.size() == 3) {
     float f[3];
-    if (auto e = ReadFloats(j, f, 3, "a colour [r, g, b, a]"); !e.empty()) return e;
+    if (auto e = ReadFloats(j, f, 3, "a colour [r, g, b, a]"); !e.ok()) return e;
     v = {f[0], f[1], f[2], 1};
     return {};
   }
   float f[4];
-  if (auto e = ReadFloats(j, f, 4, "a colour [r, g, b, a]"); !e.empty()) return e;
+  if (auto e = ReadFloats(j, f, 4, "a colour [r, g, b, a]"); !e.ok()) return e;
   v = {f[0], f[1], f[2], f[3]};
   return {};
 }
@@ -293,16 +292,17 @@ std::string CallOperation(GameObject* go, std::string_view typeAndOp, const json
   return {};
 }
 
-std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
+LoadErrors ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out) {
   // While a file loads, paths name objects of that file.
   if (op.arg == OpInfo::Arg::Object && j.is_string() && !ctx.ResolvePath(j.get<std::string>()))
     return "dangling reference: no object at path '" + j.get<std::string>() + "'";
   std::string e = ConvertOpArg(
       op, j, [&](const std::string& path) { return ctx.ResolvePath(path); }, out);
-  return e.empty() ? e : "operation " + op.name + " " + e;
+  if (e.empty()) return {};
+  return "operation " + op.name + " " + e;
 }
 
-std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
+LoadErrors FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, FieldContext& ctx) {
   if (!j.is_object())
     return R"(expected {"target": PATH, "component": TYPE, "op": NAME, "arg": VALUE})";
   for (auto& [key, value] : j.items())
@@ -310,7 +310,7 @@ std::string FieldTraits<OperationCall>::Read(OperationCall& v, const json& j, Fi
       return "unknown key '" + key + "' in operation call";
   if (!j.contains("target") || !j.contains("component") || !j.contains("op"))
     return "an operation call needs target, component and op";
-  if (auto e = FieldTraits<Ref<GameObject>>::Read(v.target, j["target"], ctx); !e.empty()) return e;
+  if (auto e = FieldTraits<Ref<GameObject>>::Read(v.target, j["target"], ctx); !e.ok()) return e;
   if (!j["component"].is_string() || !j["op"].is_string())
     return "component and op must be strings";
   v.component = j["component"].get<std::string>();

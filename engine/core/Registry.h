@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/LoadErrors.h"
 #include "engine/core/Object.h"
 
 namespace hv {
@@ -38,8 +39,8 @@ class FieldContext {
   virtual ~FieldContext() = default;
   /// Object by path within the file being loaded; nullptr when it does not exist.
   virtual GameObject* ResolvePath(const std::string& path) = 0;
-  /// Root object of a prefab (loaded on first use); nullptr with err set when it fails.
-  virtual GameObject* ResolvePrefab(const std::string& name, std::string& err) = 0;
+  /// Root object of a prefab (loaded on first use) into out; what went wrong when it fails.
+  virtual LoadErrors ResolvePrefab(const std::string& name, GameObject*& out) = 0;
   /// Path of an object for writing a reference back out.
   virtual std::string PathOf(const GameObject* go) { return go ? go->Path() : ""; }
   /// When false, asset references are checked by name only (validation without a build).
@@ -53,8 +54,8 @@ using OpArg = std::variant<std::monostate, int, float, std::string, GameObject*>
 struct FieldInfo {
   std::string name;
   std::string typeName;
-  /// Reads a scene-data value; returns an error text, empty on success.
-  std::function<std::string(Component&, const json&, FieldContext&)> read;
+  /// Reads a scene-data value; what is wrong with it, empty on success.
+  std::function<LoadErrors(Component&, const json&, FieldContext&)> read;
   std::function<json(const Component&, FieldContext&)> write;
   std::function<void(Component&, const Component&)> copy;
   /// Points references at copies (null when the field holds none).
@@ -104,7 +105,7 @@ struct TypeInfo {
   /// Fields of the bases first, then this type's own.
   const std::vector<const FieldInfo*>& AllFields() const;
   /// Checks of the bases first, then this type's own: every "field: message" that applies.
-  std::vector<std::string> RunChecks(const Component& c) const;
+  LoadErrors RunChecks(const Component& c) const;
   void CopyFields(Component& dst, const Component& src) const;
   void RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const;
 
@@ -157,7 +158,7 @@ bool ReadInt(const json& j, int& out);
 template <>
 struct FieldTraits<bool> {
   static std::string Name() { return "bool"; }
-  static std::string Read(bool& v, const json& j, FieldContext&) {
+  static LoadErrors Read(bool& v, const json& j, FieldContext&) {
     if (!j.is_boolean()) return "expected a bool";
     v = j.get<bool>();
     return {};
@@ -168,7 +169,7 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int> {
   static std::string Name() { return "int"; }
-  static std::string Read(int& v, const json& j, FieldContext&) {
+  static LoadErrors Read(int& v, const json& j, FieldContext&) {
     if (!j.is_number_integer()) return "expected an int";
     if (!ReadInt(j, v)) return "expected an int within 32 bits";
     return {};
@@ -179,7 +180,7 @@ struct FieldTraits<int> {
 template <>
 struct FieldTraits<float> {
   static std::string Name() { return "float"; }
-  static std::string Read(float& v, const json& j, FieldContext&) {
+  static LoadErrors Read(float& v, const json& j, FieldContext&) {
     if (!j.is_number()) return "expected a number";
     if (!ReadFloat(j, v)) return "expected a number within float range";
     return {};
@@ -190,7 +191,7 @@ struct FieldTraits<float> {
 template <>
 struct FieldTraits<std::string> {
   static std::string Name() { return "string"; }
-  static std::string Read(std::string& v, const json& j, FieldContext&) {
+  static LoadErrors Read(std::string& v, const json& j, FieldContext&) {
     if (!j.is_string()) return "expected a string";
     v = j.get<std::string>();
     return {};
@@ -198,14 +199,14 @@ struct FieldTraits<std::string> {
   static json Write(const std::string& v, FieldContext&) { return v; }
 };
 
-std::string ReadFloats(const json& j, float* out, int n, const char* what);
+LoadErrors ReadFloats(const json& j, float* out, int n, const char* what);
 
 template <>
 struct FieldTraits<Vector2> {
   static std::string Name() { return "Vector2"; }
-  static std::string Read(Vector2& v, const json& j, FieldContext&) {
+  static LoadErrors Read(Vector2& v, const json& j, FieldContext&) {
     float f[2];
-    if (auto e = ReadFloats(j, f, 2, "a Vector2 [x, y]"); !e.empty()) return e;
+    if (auto e = ReadFloats(j, f, 2, "a Vector2 [x, y]"); !e.ok()) return e;
     v = {f[0], f[1]};
     return {};
   }
@@ -215,14 +216,14 @@ struct FieldTraits<Vector2> {
 template <>
 struct FieldTraits<Vector3> {
   static std::string Name() { return "Vector3"; }
-  static std::string Read(Vector3& v, const json& j, FieldContext&);
+  static LoadErrors Read(Vector3& v, const json& j, FieldContext&);
   static json Write(const Vector3& v, FieldContext&) { return json::array({v.x, v.y, v.z}); }
 };
 
 template <>
 struct FieldTraits<Color> {
   static std::string Name() { return "Color"; }
-  static std::string Read(Color& v, const json& j, FieldContext&);
+  static LoadErrors Read(Color& v, const json& j, FieldContext&);
   static json Write(const Color& v, FieldContext&) { return json::array({v.r, v.g, v.b, v.a}); }
 };
 
@@ -233,7 +234,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     auto pos = n.rfind("::");
     return pos == std::string::npos ? n : n.substr(pos + 2);
   }
-  static std::string Read(E& v, const json& j, FieldContext&) {
+  static LoadErrors Read(E& v, const json& j, FieldContext&) {
     if (j.is_string()) {
       for (auto& [value, n] : EnumNames<E>::Values())
         if (j.get<std::string>() == n) {
@@ -271,7 +272,7 @@ struct FieldTraits<Ref<T>> {
     else
       return "reference to " + detail::TypeNameOf(typeid(T));
   }
-  static std::string Read(Ref<T>& v, const json& j, FieldContext& ctx) {
+  static LoadErrors Read(Ref<T>& v, const json& j, FieldContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return {};
@@ -281,9 +282,7 @@ struct FieldTraits<Ref<T>> {
       go = ctx.ResolvePath(j.get<std::string>());
       if (!go) return "dangling reference: no object at path '" + j.get<std::string>() + "'";
     } else if (j.is_object() && j.contains("prefab") && j["prefab"].is_string()) {
-      std::string err;
-      go = ctx.ResolvePrefab(j["prefab"].get<std::string>(), err);
-      if (!go) return err;
+      if (auto e = ctx.ResolvePrefab(j["prefab"].get<std::string>(), go); !e.ok()) return e;
     } else {
       return "expected an object path string, {\"prefab\": NAME} or null";
     }
@@ -321,7 +320,7 @@ struct FieldTraits<Ref<T>> {
 template <class A>
 struct FieldTraits<std::shared_ptr<const A>> {
   static std::string Name() { return AssetTraits<A>::kKind; }
-  static std::string Read(std::shared_ptr<const A>& v, const json& j, FieldContext&) {
+  static LoadErrors Read(std::shared_ptr<const A>& v, const json& j, FieldContext&) {
     if (j.is_null()) {
       v = nullptr;
       return {};
@@ -341,12 +340,12 @@ struct FieldTraits<std::shared_ptr<const A>> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
   static std::string Name() { return "list of " + FieldTraits<T>::Name(); }
-  static std::string Read(std::vector<T>& v, const json& j, FieldContext& ctx) {
+  static LoadErrors Read(std::vector<T>& v, const json& j, FieldContext& ctx) {
     if (!j.is_array()) return "expected a list of " + FieldTraits<T>::Name();
     std::vector<T> out(j.size());
     for (size_t i = 0; i < j.size(); ++i)
-      if (auto e = FieldTraits<T>::Read(out[i], j[i], ctx); !e.empty())
-        return "element " + std::to_string(i) + ": " + e;
+      if (auto e = FieldTraits<T>::Read(out[i], j[i], ctx); !e.ok())
+        return std::move(e.Locate("element " + std::to_string(i)));
     v = std::move(out);
     return {};
   }
@@ -375,7 +374,7 @@ struct OperationCall {
 template <>
 struct FieldTraits<OperationCall> {
   static std::string Name() { return "operation call"; }
-  static std::string Read(OperationCall& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(OperationCall& v, const json& j, FieldContext& ctx);
   static json Write(const OperationCall& v, FieldContext& ctx);
   static void Remap(OperationCall& v, const std::function<void*(const void*)>& map) {
     FieldTraits<Ref<GameObject>>::Remap(v.target, map);
@@ -384,7 +383,7 @@ struct FieldTraits<OperationCall> {
 
 /// Checks an argument against an operation's declared kind; "" when it fits. Reads object paths via
 /// ctx.
-std::string ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
+LoadErrors ReadOpArg(const OpInfo& op, const json& j, FieldContext& ctx, OpArg& out);
 
 /// Finds the object a path names (see docs/scene-format.md for the one rule callers follow).
 using ObjectFinder = std::function<GameObject*(const std::string& path)>;
@@ -458,9 +457,9 @@ class TypeBuilder {
     f.typeName = FieldTraits<V>::Name();
     f.read = [set](Component& c, const json& j, FieldContext& ctx) {
       V v{};
-      if (auto e = FieldTraits<V>::Read(v, j, ctx); !e.empty()) return e;
+      if (auto e = FieldTraits<V>::Read(v, j, ctx); !e.ok()) return e;
       set(static_cast<T&>(c), v);
-      return std::string();
+      return LoadErrors();
     };
     f.write = [get](const Component& c, FieldContext& ctx) {
       return FieldTraits<V>::Write(get(static_cast<const T&>(c)), ctx);

@@ -13,7 +13,7 @@ namespace {
 
 // Scene data's forms of a position or scale: a number is the same on every axis; [x, y] leaves
 // z at defaultZ.
-std::string ReadPoseVector(const json& j, Vector3& out, float defaultZ) {
+LoadErrors ReadPoseVector(const json& j, Vector3& out, float defaultZ) {
   if (j.is_number()) {
     float v;
     if (!ReadFloat(j, v)) return "expected a number within float range";
@@ -37,7 +37,7 @@ json WriteVector(Vector3 v) {
 }
 
 // A pose field: how it is read from scene data, written back and copied.
-FieldInfo PoseField(const char* name, std::string (*read)(Transform&, const json&),
+FieldInfo PoseField(const char* name, LoadErrors (*read)(Transform&, const json&),
                     json (*write)(const Transform&), void (*copy)(Transform&, const Transform&)) {
   FieldInfo f;
   f.name = name;
@@ -59,7 +59,7 @@ FieldInfo RectField(const char* name, Vector2 RectTransform::*member) {
   FieldInfo f;
   f.name = name;
   f.typeName = "Vector2";
-  f.read = [member](Component& c, const json& j, FieldContext&) -> std::string {
+  f.read = [member](Component& c, const json& j, FieldContext&) -> LoadErrors {
     float v[2];
     if (auto e = ReadFloats(j, v, 2, "[x, y]"); !e.empty()) return e;
     static_cast<RectTransform&>(c).*member = {v[0], v[1]};
@@ -88,13 +88,13 @@ HV_REGISTER_COMPONENT(Transform) {
         Vector3 v;
         if (auto e = ReadPoseVector(j, v, 0); !e.empty()) return e;
         t.SetLocalPosition(v);
-        return std::string();
+        return LoadErrors();
       },
       [](const Transform& t) { return WriteVector(t.localPosition()); },
       [](Transform& d, const Transform& s) { d.SetLocalPosition(s.localPosition()); }));
   r.AddField(PoseField(
       "rotation",
-      [](Transform& t, const json& j) -> std::string {
+      [](Transform& t, const json& j) -> LoadErrors {
         // Degrees about z, or [x, y, z].
         float z;
         if (j.is_number()) {
@@ -122,7 +122,7 @@ HV_REGISTER_COMPONENT(Transform) {
         Vector3 v;
         if (auto e = ReadPoseVector(j, v, 1); !e.empty()) return e;
         t.SetLocalScale(v);
-        return std::string();
+        return LoadErrors();
       },
       [](const Transform& t) { return WriteVector(t.localScale()); },
       [](Transform& d, const Transform& s) { d.SetLocalScale(s.localScale()); }));

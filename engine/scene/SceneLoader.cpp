@@ -23,7 +23,7 @@ const std::set<std::string>& ObjectKeys() {
 // What pass 2 needs: the components to fill and the overrides to apply.
 struct SceneLoader::Pending {
   std::string label;
-  std::vector<std::string> errors;
+  LoadErrors errors;
   std::vector<GameObject*> roots;
   struct Fill {
     Component* component;
@@ -38,7 +38,7 @@ struct SceneLoader::Pending {
   std::vector<Override> overrides;
 
   void Error(const GameObject* go, const std::string& what) {
-    errors.push_back(label + ": " + (go ? go->Path() : std::string("(file)")) + ": " + what);
+    errors.Add(label + ": " + (go ? go->Path() : std::string("(file)")) + ": " + what);
   }
 };
 
@@ -56,15 +56,12 @@ class SceneLoader::Context : public FieldContext {
     }
     return nullptr;
   }
-  GameObject* ResolvePrefab(const std::string& name, std::string& err) override {
-    std::vector<std::string> errors;
-    GameObject* go = prefabs_.Get(name, errors);
-    if (!go) {
-      err = "cannot load prefab '" + name + "'";
-      // The prefab's own errors name its file; keep them with this file's.
-      for (auto& e : errors) p_.errors.push_back(e);
-    }
-    return go;
+  LoadErrors ResolvePrefab(const std::string& name, GameObject*& out) override {
+    LoadErrors errors = prefabs_.Get(name, out);
+    if (errors.ok()) return errors;
+    // The prefab's own errors name its file; keep them with this file's.
+    p_.errors.Append(std::move(errors));
+    return "cannot load prefab '" + name + "'";
   }
 
  private:
@@ -72,51 +69,48 @@ class SceneLoader::Context : public FieldContext {
   PrefabLibrary& prefabs_;
 };
 
-bool SceneLoader::ReadJson(const std::filesystem::path& file, const std::string& label, json& out,
-                           std::vector<std::string>& errors) {
+LoadErrors SceneLoader::ReadJson(const std::filesystem::path& file, const std::string& label,
+                                 json& out) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(label + ": cannot open file");
-    return false;
-  }
+  if (!in) return label + ": cannot open file";
   std::stringstream text;
   text << in.rdbuf();
   try {
     out = json::parse(text.str());
   } catch (const json::exception& e) {
     // Syntax errors and numbers out of range (1e999) alike.
-    errors.push_back(label + ": malformed JSON: " + e.what());
-    return false;
+    return label + ": malformed JSON: " + e.what();
   }
-  return true;
+  return {};
 }
 
-LoadResult SceneLoader::BuildScene(const json& doc, const std::string& label, int sceneId) {
-  LoadResult r;
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-    r.errors.push_back(label + ": a scene file needs {\"objects\": [...]}");
-    return r;
-  }
+LoadErrors SceneLoader::BuildScene(const json& doc, const std::string& label, int sceneId,
+                                   BuiltFile& out) {
+  out = {};
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    return label + ": a scene file needs {\"objects\": [...]}";
+  LoadErrors errors;
   for (auto& [key, value] : doc.items()) {
-    if (key != "objects" && key != "scene")
-      r.errors.push_back(label + ": unknown key '" + key + "'");
+    if (key != "objects" && key != "scene") errors.Add(label + ": unknown key '" + key + "'");
   }
   if (doc.contains("scene") && !doc["scene"].is_string())
-    r.errors.push_back(label + ": \"scene\" must be a string");
-  if (!r.errors.empty()) return r;
+    errors.Add(label + ": \"scene\" must be a string");
+  if (!errors.ok()) return errors;
   std::vector<const json*> objects;
   for (const json& o : doc["objects"]) objects.push_back(&o);
-  r = Build(objects, label, sceneId);
-  if (doc.contains("scene")) r.sceneName = doc["scene"].get<std::string>();
-  return r;
+  errors = Build(objects, label, sceneId, out);
+  if (errors.ok() && doc.contains("scene")) out.sceneName = doc["scene"].get<std::string>();
+  return errors;
 }
 
-LoadResult SceneLoader::BuildObject(const json& doc, const std::string& label, int sceneId) {
-  return Build({&doc}, label, sceneId);
+LoadErrors SceneLoader::BuildObject(const json& doc, const std::string& label, int sceneId,
+                                    BuiltFile& out) {
+  out = {};
+  return Build({&doc}, label, sceneId, out);
 }
 
-LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std::string& label,
-                              int sceneId) {
+LoadErrors SceneLoader::Build(const std::vector<const json*>& objects, const std::string& label,
+                              int sceneId, BuiltFile& out) {
   Pending p;
   p.label = label;
   for (const json* o : objects) {
@@ -133,14 +127,14 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
         p.Error(fill.component->gameObject(), fill.type->name + "." + key + ": unknown field");
         continue;
       }
-      std::string err;
+      LoadErrors err;
       try {
         err = field->read(*fill.component, value, ctx);
       } catch (const std::exception& e) {
         err = e.what();
       }
-      if (!err.empty())
-        p.Error(fill.component->gameObject(), fill.type->name + "." + key + ": " + err);
+      for (const std::string& e : err)
+        p.Error(fill.component->gameObject(), fill.type->name + "." + key + ": " + e);
     }
   }
   for (const auto& ov : p.overrides) {
@@ -172,8 +166,8 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
         p.Error(target, typeName + "." + fieldName + ": unknown field");
         continue;
       }
-      std::string err = m.field->read(*m.component, o["value"], ctx);
-      if (!err.empty()) p.Error(target, typeName + "." + fieldName + ": " + err);
+      for (const std::string& e : m.field->read(*m.component, o["value"], ctx))
+        p.Error(target, typeName + "." + fieldName + ": " + e);
     }
   }
   // Whole-component checks, once every field is in.
@@ -183,15 +177,12 @@ LoadResult SceneLoader::Build(const std::vector<const json*>& objects, const std
         p.Error(fill.component->gameObject(), fill.type->name + "." + err);
   }
 
-  LoadResult r;
-  r.errors = std::move(p.errors);
-  if (!r.errors.empty()) {
+  if (!p.errors.ok()) {
     for (auto it = p.roots.rbegin(); it != p.roots.rend(); ++it) world_.DestroyImmediate(*it);
-    return r;
+    return std::move(p.errors);
   }
-  r.ok = true;
-  r.roots = std::move(p.roots);
-  return r;
+  out.roots = std::move(p.roots);
+  return {};
 }
 
 GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p,
@@ -201,26 +192,25 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     // Deeper trees would only overflow the stack here and in every walk of the hierarchy.
     std::string path = parent ? parent->gameObject()->Path() : std::string("(file)");
     if (path.size() > 200) path = "..." + path.substr(path.size() - 200);
-    p.errors.push_back(p.label + ": " + path + ": children nested deeper than " +
-                       std::to_string(kMaxDepth) + " levels");
+    p.errors.Add(p.label + ": " + path + ": children nested deeper than " +
+                 std::to_string(kMaxDepth) + " levels");
     return nullptr;
   }
   if (!j.is_object()) {
-    p.errors.push_back(p.label + ": " + where + "(object): expected an object description");
+    p.errors.Add(p.label + ": " + where + "(object): expected an object description");
     return nullptr;
   }
   GameObject* go = nullptr;
   if (j.contains("prefab")) {
     if (!j["prefab"].is_string()) {
-      p.errors.push_back(p.label + ": " + where + "(prefab): \"prefab\" must be a name");
+      p.errors.Add(p.label + ": " + where + "(prefab): \"prefab\" must be a name");
       return nullptr;
     }
     std::string name = j["prefab"].get<std::string>();
-    std::vector<std::string> errors;
-    GameObject* templ = prefabs_.Get(name, errors);
-    if (!templ) {
-      p.errors.push_back(p.label + ": " + where + name + ": cannot load prefab '" + name + "'");
-      for (auto& e : errors) p.errors.push_back(e);
+    GameObject* templ = nullptr;
+    if (LoadErrors errors = prefabs_.Get(name, templ); !errors.ok()) {
+      p.errors.Add(p.label + ": " + where + name + ": cannot load prefab '" + name + "'");
+      p.errors.Append(std::move(errors));
       return nullptr;
     }
     go = world_.InstantiateDeferred(templ, parent, sceneId);
@@ -267,7 +257,7 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
   for (int k = 0; k < 3; ++k) {
     auto it = j.find(poseKeys[k]);
     if (it == j.end()) continue;
-    if (std::string e = poseFields[k]->read(*t, *it, ctx); !e.empty())
+    for (const std::string& e : poseFields[k]->read(*t, *it, ctx))
       p.Error(go, std::string(poseKeys[k]) + ": " + e);
   }
   if (j.contains("rect")) {
@@ -280,9 +270,11 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     } else {
       for (auto& [key, value] : r.items()) {
         const FieldInfo* field = key == "size" || key == "pivot" ? pose->FindField(key) : nullptr;
-        if (!field)
+        if (!field) {
           p.Error(go, "rect: unknown key '" + key + "'");
-        else if (std::string e = field->read(*rt, value, ctx); !e.empty())
+          continue;
+        }
+        for (const std::string& e : field->read(*rt, value, ctx))
           p.Error(go, "rect." + key + ": " + e);
       }
     }
@@ -351,36 +343,32 @@ PrefabLibrary::PrefabLibrary(World& world, std::filesystem::path folder)
 
 PrefabLibrary::~PrefabLibrary() = default;
 
-GameObject* PrefabLibrary::Get(const std::string& name, std::vector<std::string>& errors) {
+LoadErrors PrefabLibrary::Get(const std::string& name, GameObject*& out) {
+  out = nullptr;
   if (auto it = loaded_.find(name); it != loaded_.end()) {
-    if (GameObject* go = it->second.get()) return go;
+    if (GameObject* go = it->second.get()) {
+      out = go;
+      return {};
+    }
   }
   std::string label = "prefabs/" + name + ".json";
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
-    errors.push_back(label + ": not a prefab name");
-    return nullptr;
-  }
-  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
-    errors.push_back(label + ": the prefab contains itself");
-    return nullptr;
-  }
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    return label + ": not a prefab name";
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+    return label + ": the prefab contains itself";
   std::filesystem::path file = folder_ / (name + ".json");
   json doc;
-  if (!std::filesystem::exists(file)) {
-    errors.push_back(label + ": no such prefab");
-    return nullptr;
-  }
-  if (!SceneLoader::ReadJson(file, label, doc, errors)) return nullptr;
+  if (!std::filesystem::exists(file)) return label + ": no such prefab";
+  if (LoadErrors errors = SceneLoader::ReadJson(file, label, doc); !errors.ok()) return errors;
   loading_.push_back(name);
   SceneLoader loader(world_, *this);
-  LoadResult r = loader.BuildObject(doc, label, World::kPrefabScene);
+  BuiltFile built;
+  LoadErrors errors = loader.BuildObject(doc, label, World::kPrefabScene, built);
   loading_.pop_back();
-  if (!r.ok) {
-    for (auto& e : r.errors) errors.push_back(e);
-    return nullptr;
-  }
-  loaded_[name] = r.roots.front();
-  return r.roots.front();
+  if (!errors.ok()) return errors;
+  loaded_[name] = built.roots.front();
+  out = built.roots.front();
+  return {};
 }
 
 std::vector<std::string> PrefabLibrary::Names() const {

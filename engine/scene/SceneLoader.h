@@ -29,8 +29,8 @@ class PrefabLibrary {
  public:
   PrefabLibrary(World& world, std::filesystem::path folder);
   ~PrefabLibrary();
-  /// The template's root; nullptr with the errors appended when it cannot be loaded.
-  GameObject* Get(const std::string& name, std::vector<std::string>& errors);
+  /// The template's root into out (nullptr when it cannot be loaded, with what went wrong).
+  LoadErrors Get(const std::string& name, GameObject*& out);
   /// Names of every prefab file in the folder.
   std::vector<std::string> Names() const;
   const std::filesystem::path& folder() const { return folder_; }
@@ -42,10 +42,8 @@ class PrefabLibrary {
   std::vector<std::string> loading_;  // names being loaded, to report cycles
 };
 
-/// Result of building one file.
-struct LoadResult {
-  bool ok = false;
-  std::vector<std::string> errors;  ///< "file: Object/Path: Type.field: message"
+/// What building one file made (nothing when it failed).
+struct BuiltFile {
   std::vector<GameObject*> roots;
   std::string sceneName;  ///< the file's "scene" entry, empty when it has none
 };
@@ -58,18 +56,20 @@ class SceneLoader {
   /// Deepest nesting of children a file may have; deeper is a located error.
   static constexpr int kMaxDepth = 128;
 
-  /// Reads and parses a JSON file; nullopt-like: returns false with an error on failure.
-  static bool ReadJson(const std::filesystem::path& file, const std::string& label, json& out,
-                       std::vector<std::string>& errors);
-  /// Builds a scene document's objects deferred (not yet awake) into sceneId.
-  LoadResult BuildScene(const json& doc, const std::string& label, int sceneId);
+  /// Reads and parses a JSON file into out.
+  static LoadErrors ReadJson(const std::filesystem::path& file, const std::string& label,
+                             json& out);
+  /// Builds a scene document's objects deferred (not yet awake) into sceneId. Errors are
+  /// "file: Object/Path: Type.field: message".
+  LoadErrors BuildScene(const json& doc, const std::string& label, int sceneId, BuiltFile& out);
   /// Builds one object document (a prefab file) deferred into sceneId.
-  LoadResult BuildObject(const json& doc, const std::string& label, int sceneId);
+  LoadErrors BuildObject(const json& doc, const std::string& label, int sceneId, BuiltFile& out);
 
  private:
   struct Pending;
   class Context;
-  LoadResult Build(const std::vector<const json*>& objects, const std::string& label, int sceneId);
+  LoadErrors Build(const std::vector<const json*>& objects, const std::string& label, int sceneId,
+                   BuiltFile& out);
   GameObject* BuildOne(const json& j, Transform* parent, int sceneId, Pending& p, int depth);
 
   World& world_;

@@ -11,31 +11,28 @@ namespace hv {
 
 // ---------------------------------------------------------------- build order
 
-bool BuildOrder::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+LoadErrors BuildOrder::Load(const std::filesystem::path& file) {
   entries_.clear();
   json doc;
   const std::string label = "build.json";
-  if (!SceneLoader::ReadJson(file, label, doc, errors)) return false;
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    errors.push_back(label + ": expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}, ...]}");
-    return false;
-  }
-  size_t before = errors.size();
+  if (LoadErrors errors = SceneLoader::ReadJson(file, label, doc); !errors.ok()) return errors;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+    return label + ": expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}, ...]}";
+  LoadErrors errors;
   for (const json& e : doc["scenes"]) {
     std::string where = label + ": scenes[" + std::to_string(entries_.size()) + "]";
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
         !e["file"].is_string()) {
-      errors.push_back(where + ": needs a name and a file");
+      errors.Add(where + ": needs a name and a file");
       entries_.push_back({static_cast<int>(entries_.size()), "", ""});
       continue;
     }
     BuildEntry entry{static_cast<int>(entries_.size()), e["name"].get<std::string>(),
                      e["file"].get<std::string>()};
-    if (ByName(entry.name))
-      errors.push_back(where + ": scene name '" + entry.name + "' used twice");
+    if (ByName(entry.name)) errors.Add(where + ": scene name '" + entry.name + "' used twice");
     entries_.push_back(std::move(entry));
   }
-  return errors.size() == before;
+  return errors;
 }
 
 void BuildOrder::Append(const BuildOrder& more) {
@@ -63,7 +60,7 @@ const BuildEntry* BuildOrder::ByIndex(int index) const {
 struct SceneManager::AsyncLoad {
   Request request;
   std::shared_ptr<AsyncOperation> op;
-  std::future<std::pair<json, std::vector<std::string>>> parsed;
+  std::future<std::pair<json, LoadErrors>> parsed;
   bool ready = false;
   json doc;
 };
@@ -75,20 +72,18 @@ SceneManager::SceneManager(World& world, std::filesystem::path assetSource)
       alive_(std::make_shared<bool>(true)) {
   std::filesystem::path build = assetSource_ / "build.json";
   if (std::filesystem::exists(build)) {
-    std::vector<std::string> errors;
-    if (!buildOrder_.Load(build, errors))
-      for (const auto& e : errors) LogError(e);
+    for (const std::string& e : buildOrder_.Load(build)) LogError(e);
   }
 #ifdef HV_DEV_SCREENS
   // A developer build also lists the developer screens (assets/dev/build.json).
   std::filesystem::path dev = assetSource_ / "dev" / "build.json";
   if (std::filesystem::exists(dev)) {
-    std::vector<std::string> errors;
     BuildOrder more;
-    if (more.Load(dev, errors))
+    LoadErrors errors = more.Load(dev);
+    if (errors.ok())
       buildOrder_.Append(more);
     else
-      for (const auto& e : errors) LogError(e);
+      for (const std::string& e : errors) LogError(e);
   }
 #endif
 }
@@ -99,7 +94,7 @@ SceneManager::~SceneManager() {
 }
 
 std::optional<SceneManager::Request> SceneManager::Resolve(const std::string& name, int index,
-                                                           std::vector<std::string>& errors) {
+                                                           LoadErrors& errors) {
   const BuildEntry* entry = index >= 0 ? buildOrder_.ByIndex(index) : buildOrder_.ByName(name);
   if (entry) {
     return Request{entry->name, entry->index, assetSource_ / entry->file, entry->file};
@@ -110,15 +105,14 @@ std::optional<SceneManager::Request> SceneManager::Resolve(const std::string& na
     return Request{file.stem().string(), -1, file, file.filename().string()};
   }
   if (index >= 0)
-    errors.push_back("Scene with build index " + std::to_string(index) +
-                     " is not in the build order");
+    errors.Add("Scene with build index " + std::to_string(index) + " is not in the build order");
   else
-    errors.push_back("Scene '" + name + "' is not in the build order");
+    errors.Add("Scene '" + name + "' is not in the build order");
   return std::nullopt;
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
-  std::vector<std::string> errors;
+  LoadErrors errors;
   auto r = Resolve(name, -1, errors);
   if (!r) {
     Fail(errors);
@@ -129,7 +123,7 @@ bool SceneManager::LoadScene(const std::string& name) {
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
-  std::vector<std::string> errors;
+  LoadErrors errors;
   auto r = Resolve("", buildIndex, errors);
   if (!r) {
     Fail(errors);
@@ -155,10 +149,10 @@ void SceneManager::Queue(Request r) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<AsyncOperation>();
-  std::vector<std::string> errors;
+  LoadErrors errors;
   auto r = Resolve(name, -1, errors);
   if (!r || async_) {
-    if (async_) errors.push_back("A background scene load is already running");
+    if (async_) errors.Add("A background scene load is already running");
     Fail(errors);
     op->done_ = true;
     return op;
@@ -170,8 +164,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   std::string label = r->label;
   // Reading and parsing touch no world state, so they run on a worker thread.
   async_->parsed = std::async(std::launch::async, [file, label] {
-    std::pair<json, std::vector<std::string>> out;
-    SceneLoader::ReadJson(file, label, out.first, out.second);
+    std::pair<json, LoadErrors> out;
+    out.second = SceneLoader::ReadJson(file, label, out.first);
     return out;
   });
   if (!tickQueued_) {
@@ -188,7 +182,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   const BuildEntry* e = buildOrder_.ByIndex(buildIndex);
   if (!e) {
     auto op = std::make_shared<AsyncOperation>();
-    Fail({"Scene with build index " + std::to_string(buildIndex) + " is not in the build order"});
+    Fail("Scene with build index " + std::to_string(buildIndex) + " is not in the build order");
     op->done_ = true;
     return op;
   }
@@ -201,8 +195,7 @@ void SceneManager::Tick() {
     // The last request of the frame wins; it replaces every scene.
     Request r = queue_.back();
     queue_.clear();
-    std::vector<std::string> errors;
-    if (!Switch(r, nullptr, errors)) Fail(errors);
+    if (LoadErrors errors = Switch(r, nullptr); !errors.ok()) Fail(errors);
   }
   if (async_) {
     AsyncLoad& a = *async_;
@@ -225,8 +218,8 @@ void SceneManager::Tick() {
       a.op->progress_ = std::min(0.5f, a.op->progress_ + 0.1f);
     }
     if (a.ready && a.op->allowSceneActivation) {
-      std::vector<std::string> errors;
-      bool ok = Switch(a.request, &a.doc, errors);
+      LoadErrors errors = Switch(a.request, &a.doc);
+      bool ok = errors.ok();
       if (!ok) Fail(errors);
       a.op->succeeded_ = ok;
       a.op->progress_ = 1;
@@ -242,21 +235,21 @@ void SceneManager::Tick() {
   }
 }
 
-bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std::string>& errors) {
+LoadErrors SceneManager::Switch(const Request& r, const json* parsed) {
   json doc;
   if (!parsed) {
-    if (!SceneLoader::ReadJson(r.file, r.label, doc, errors)) return false;
+    if (LoadErrors errors = SceneLoader::ReadJson(r.file, r.label, doc); !errors.ok())
+      return errors;
     parsed = &doc;
   }
   SceneRecord& record = world_.CreateScene(r.name, r.buildIndex, r.file.string());
   int id = record.id;
   record.loaded = false;
   SceneLoader loader(world_, prefabs_);
-  LoadResult result = loader.BuildScene(*parsed, r.label, id);
-  if (!result.ok) {
+  BuiltFile result;
+  if (LoadErrors errors = loader.BuildScene(*parsed, r.label, id, result); !errors.ok()) {
     world_.UnloadSceneNow(id);
-    errors = std::move(result.errors);
-    return false;
+    return errors;
   }
   // The new scene replaces every scene but the surviving objects.
   std::vector<int> old;
@@ -274,7 +267,7 @@ bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std:
   for (Transform* t : scene->roots) roots.push_back(t->gameObject()->handle());
   for (Handle h : roots)
     if (GameObject* go = world_.Resolve(h)) world_.ActivateTree(go);
-  lastErrors_.clear();
+  lastErrors_ = {};
   Log("Loaded scene " + scene->name);
   auto listeners = listeners_;
   for (auto& [lid, fn] : listeners) {
@@ -286,10 +279,11 @@ bool SceneManager::Switch(const Request& r, const json* parsed, std::vector<std:
       }
     }
   }
-  return true;
+  return {};
 }
 
-bool SceneManager::LoadNow(const std::string& nameOrFile, std::vector<std::string>& errors) {
+LoadErrors SceneManager::LoadNow(const std::string& nameOrFile) {
+  LoadErrors errors;
   std::optional<Request> r;
   bool numeric = !nameOrFile.empty() && std::all_of(nameOrFile.begin(), nameOrFile.end(),
                                                     [](char c) { return c >= '0' && c <= '9'; });
@@ -297,23 +291,19 @@ bool SceneManager::LoadNow(const std::string& nameOrFile, std::vector<std::strin
     int index = 0;
     auto [end, ec] =
         std::from_chars(nameOrFile.data(), nameOrFile.data() + nameOrFile.size(), index);
-    if (ec != std::errc() || end != nameOrFile.data() + nameOrFile.size()) {
-      errors.push_back("Scene with build index " + nameOrFile + " is not in the build order");
-      return false;
-    }
+    if (ec != std::errc() || end != nameOrFile.data() + nameOrFile.size())
+      return "Scene with build index " + nameOrFile + " is not in the build order";
     r = Resolve("", index, errors);
   } else
     r = Resolve(nameOrFile, -1, errors);
-  if (!r) return false;
+  if (!r) return errors;
   queue_.clear();
-  if (!Switch(*r, nullptr, errors)) {
-    lastErrors_ = errors;
-    return false;
-  }
-  return true;
+  errors = Switch(*r, nullptr);
+  if (!errors.ok()) lastErrors_ = errors;
+  return errors;
 }
 
-void SceneManager::Fail(const std::vector<std::string>& errors) {
+void SceneManager::Fail(const LoadErrors& errors) {
   lastErrors_ = errors;
   for (const auto& e : errors) LogError(e);
 }

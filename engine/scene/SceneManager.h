@@ -27,7 +27,7 @@ struct BuildEntry {
 class BuildOrder {
  public:
   /// Reads assets/build.json: {"scenes": [{"name": NAME, "file": "scenes/x.json"}, ...]}.
-  bool Load(const std::filesystem::path& file, std::vector<std::string>& errors);
+  LoadErrors Load(const std::filesystem::path& file);
   const BuildEntry* ByName(std::string_view name) const;
   const BuildEntry* ByIndex(int index) const;
   const std::vector<BuildEntry>& entries() const { return entries_; }
@@ -77,8 +77,8 @@ class SceneManager {
   /// Destroys a loaded scene's objects at the end of the frame.
   void UnloadScene(const std::string& name);
 
-  /// Loads now, between frames; returns false and fills errors on failure (runner, tests).
-  bool LoadNow(const std::string& nameOrFile, std::vector<std::string>& errors);
+  /// Loads now, between frames (runner, tests); what went wrong, empty when it loaded.
+  LoadErrors LoadNow(const std::string& nameOrFile);
 
   const SceneRecord* activeScene() const;
   std::string activeSceneName() const;
@@ -86,7 +86,7 @@ class SceneManager {
   /// Scene loads in progress or queued.
   bool Busy() const { return !queue_.empty() || async_ != nullptr; }
   /// Errors of the last failed load (also logged).
-  const std::vector<std::string>& lastErrors() const { return lastErrors_; }
+  const LoadErrors& lastErrors() const { return lastErrors_; }
 
   /// When true (headless runs), a background load's file is read to its end in the frame after
   /// the load begins, so every run is the same whatever the machine's speed.
@@ -104,12 +104,11 @@ class SceneManager {
     std::string label;
   };
   struct AsyncLoad;
-  std::optional<Request> Resolve(const std::string& name, int index,
-                                 std::vector<std::string>& errors);
+  std::optional<Request> Resolve(const std::string& name, int index, LoadErrors& errors);
   void Queue(Request r);
   void Tick();
-  bool Switch(const Request& r, const json* parsed, std::vector<std::string>& errors);
-  void Fail(const std::vector<std::string>& errors);
+  LoadErrors Switch(const Request& r, const json* parsed);
+  void Fail(const LoadErrors& errors);
 
   World& world_;
   std::filesystem::path assetSource_;
@@ -119,7 +118,7 @@ class SceneManager {
   std::unique_ptr<AsyncLoad> async_;
   std::vector<std::pair<int, std::function<void(const SceneRecord&)>>> listeners_;
   int nextListener_ = 1;
-  std::vector<std::string> lastErrors_;
+  LoadErrors lastErrors_;
   bool tickQueued_ = false;
   std::shared_ptr<bool> alive_;
 };

@@ -24,19 +24,17 @@ std::vector<GameObject*> ObjectsOf(const SceneRecord& scene) {
 }
 
 // Colliders placed or shaped beyond what the physics can simulate.
-void CheckPhysicsRange(const SceneRecord& scene, const std::string& label,
-                       std::vector<std::string>& errors) {
+void CheckPhysicsRange(const SceneRecord& scene, const std::string& label, LoadErrors& errors) {
   for (GameObject* go : ObjectsOf(scene))
     for (Collider2D* c : go->GetComponents<Collider2D>())
       if (std::string problem = c->RangeProblem(); !problem.empty())
-        errors.push_back(label + ": " + go->Path() + ": " + c->TypeName() + ": " + problem);
+        errors.Add(label + ": " + go->Path() + ": " + c->TypeName() + ": " + problem);
 }
 
 // Buttons whose click presses a button reached again before the click ends
 // (a button pressing itself, two pressing each other). At run time the second
 // press is skipped; in scene data it is a mistake worth naming.
-void CheckPressCycles(const SceneRecord& scene, const std::string& label,
-                      std::vector<std::string>& errors) {
+void CheckPressCycles(const SceneRecord& scene, const std::string& label, LoadErrors& errors) {
   std::vector<Button*> buttons;
   for (GameObject* go : ObjectsOf(scene))
     for (Button* b : go->GetComponents<Button>()) buttons.push_back(b);
@@ -70,9 +68,9 @@ void CheckPressCycles(const SceneRecord& scene, const std::string& label,
           through += step.first->gameObject()->Path();
           through += "' -> ";
         }
-        errors.push_back(label + ": " + start->gameObject()->Path() +
-                         ": Button.onClick: the click presses this button again (" + through + "'" +
-                         start->gameObject()->Path() + "')");
+        errors.Add(label + ": " + start->gameObject()->Path() +
+                   ": Button.onClick: the click presses this button again (" + through + "'" +
+                   start->gameObject()->Path() + "')");
         found = true;
       } else if (seen.insert(b).second) {
         path.emplace_back(b, pressed(b));
@@ -83,8 +81,8 @@ void CheckPressCycles(const SceneRecord& scene, const std::string& label,
 
 }  // namespace
 
-std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::path& assetSource) {
-  std::vector<std::string> errors;
+LoadErrors ValidateSceneData(World& world, const std::filesystem::path& assetSource) {
+  LoadErrors errors;
   namespace fs = std::filesystem;
   std::error_code ec;
 
@@ -92,12 +90,12 @@ std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::
   std::set<fs::path> listed;
   fs::path build = assetSource / "build.json";
   if (fs::exists(build)) {
-    order.Load(build, errors);
+    errors.Append(order.Load(build));
     for (const auto& e : order.entries()) {
       if (e.file.empty()) continue;
       fs::path file = fs::weakly_canonical(assetSource / e.file, ec);
       if (!fs::exists(file)) {
-        errors.push_back("build.json: scene '" + e.name + "': no file " + e.file);
+        errors.Add("build.json: scene '" + e.name + "': no file " + e.file);
         continue;
       }
       listed.insert(file);
@@ -116,14 +114,19 @@ std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::
   for (const fs::path& file : scenes) {
     std::string label = fs::relative(file, assetSource, ec).generic_string();
     json doc;
-    if (!SceneLoader::ReadJson(file, label, doc, errors)) continue;
+    if (LoadErrors read = SceneLoader::ReadJson(file, label, doc); !read.ok()) {
+      errors.Append(std::move(read));
+      continue;
+    }
     SceneRecord& record = world.CreateScene(label, -1, file.string());
     int id = record.id;
     record.loaded = false;
     SceneLoader loader(world, prefabs);
-    LoadResult r = loader.BuildScene(doc, label, id);
-    for (auto& e : r.errors) errors.push_back(e);
-    if (r.errors.empty())
+    BuiltFile made;
+    LoadErrors sceneErrors = loader.BuildScene(doc, label, id, made);
+    bool clean = sceneErrors.ok();
+    errors.Append(std::move(sceneErrors));
+    if (clean)
       if (const SceneRecord* built = world.GetScene(id)) {
         CheckPressCycles(*built, label, errors);
         CheckPhysicsRange(*built, label, errors);
@@ -131,15 +134,14 @@ std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::
     world.UnloadSceneNow(id);
   }
   for (const std::string& name : prefabs.Names()) {
-    std::vector<std::string> prefabErrors;
-    prefabs.Get(name, prefabErrors);
-    for (auto& e : prefabErrors) errors.push_back(e);
+    GameObject* root = nullptr;
+    errors.Append(prefabs.Get(name, root));
   }
   // A broken prefab used by several scenes is reported once.
-  std::vector<std::string> unique;
+  LoadErrors unique;
   std::set<std::string> seen;
   for (auto& e : errors)
-    if (seen.insert(e).second) unique.push_back(e);
+    if (seen.insert(e).second) unique.Add(e);
   return unique;
 }
 

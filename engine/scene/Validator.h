@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LoadErrors.h"
 #include "engine/core/World.h"
 
 namespace hv {
 
 /// Builds every scene file and prefab of assetSource into the world (and destroys it again);
 /// returns every error, one line each, in file order.
-std::vector<std::string> ValidateSceneData(World& world, const std::filesystem::path& assetSource);
+LoadErrors ValidateSceneData(World& world, const std::filesystem::path& assetSource);
 
 }  // namespace hv

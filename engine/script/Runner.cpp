@@ -74,11 +74,10 @@ class WorldPaths : public FieldContext {
  public:
   explicit WorldPaths(ScriptContext& ctx, SceneManager& scenes) : ctx_(ctx), scenes_(scenes) {}
   GameObject* ResolvePath(const std::string& path) override { return ctx_.TryObject(path); }
-  GameObject* ResolvePrefab(const std::string& name, std::string& err) override {
-    std::vector<std::string> errors;
-    GameObject* go = scenes_.prefabs().Get(name, errors);
-    if (!go) err = errors.empty() ? "no prefab '" + name + "'" : errors.front();
-    return go;
+  LoadErrors ResolvePrefab(const std::string& name, GameObject*& out) override {
+    LoadErrors errors = scenes_.prefabs().Get(name, out);
+    if (errors.ok()) return errors;
+    return errors.front();
   }
 
  private:
@@ -184,9 +183,9 @@ float DeltaAngle(float a, float b) {
 
 // A scene file that did not load: every error is printed, one per line.
 struct SceneDataError : std::runtime_error {
-  explicit SceneDataError(std::vector<std::string> e)
+  explicit SceneDataError(LoadErrors e)
       : std::runtime_error("bad scene data"), errors(std::move(e)) {}
-  std::vector<std::string> errors;
+  LoadErrors errors;
 };
 
 // The runner: a ScriptContext over one engine. Its own commands are entries of the same table
@@ -369,14 +368,13 @@ Runner& Self(ScriptContext& ctx) {
 
 // The runner's own commands and expectations.
 bool RegisterBuiltins() {
-  RegisterScriptCommand("scene", {"scene NAME|INDEX|FILE.json", 1, 1},
-                        [](ScriptContext& ctx, const Args& a) {
-                          std::string target = a[0];
-                          if (target.ends_with(".json")) target = ctx.InputPath(target);
-                          std::vector<std::string> errors;
-                          if (!ctx.engine().scenes().LoadNow(target, errors))
-                            throw SceneDataError(errors);
-                        });
+  RegisterScriptCommand(
+      "scene", {"scene NAME|INDEX|FILE.json", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+        std::string target = a[0];
+        if (target.ends_with(".json")) target = ctx.InputPath(target);
+        if (LoadErrors errors = ctx.engine().scenes().LoadNow(target); !errors.ok())
+          throw SceneDataError(errors);
+      });
   RegisterScriptCommand("frames", {"frames N", 1, 1},
                         [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseInt(a[0])); });
   RegisterScriptCommand("wait", {"wait SECONDS", 1, 1},
@@ -390,8 +388,8 @@ bool RegisterBuiltins() {
                         [](ScriptContext& ctx, const Args& a) {
                           FieldTarget t = FindField(ctx.Object(a[0]), a[1]);
                           WorldPaths paths(ctx, ctx.engine().scenes());
-                          std::string e = t.field->read(*t.component, ValueOf(a[2]), paths);
-                          if (!e.empty()) throw ScriptError(a[1] + ": " + e);
+                          LoadErrors e = t.field->read(*t.component, ValueOf(a[2]), paths);
+                          if (!e.ok()) throw ScriptError(a[1] + ": " + e.Joined());
                         });
   RegisterScriptCommand("setpref", {"setpref KEY VALUE", 2, 2},
                         [](ScriptContext& ctx, const Args& a) {

@@ -30,7 +30,7 @@ HV_REGISTER_COMPONENT(Slider) {
   });
 }
 
-std::string FieldTraits<ValueCall>::Read(ValueCall& v, const json& j, FieldContext& ctx) {
+LoadErrors FieldTraits<ValueCall>::Read(ValueCall& v, const json& j, FieldContext& ctx) {
   v.passValue = false;
   if (j.is_object() && !j.contains("arg") && j.contains("component") && j.contains("op") &&
       j["component"].is_string() && j["op"].is_string()) {

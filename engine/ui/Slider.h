@@ -26,7 +26,7 @@ template <>
 struct FieldTraits<ValueCall> {
   static std::string Name() { return "value call"; }
   /// Reads an operation call; a float operation without "arg" receives the value.
-  static std::string Read(ValueCall& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(ValueCall& v, const json& j, FieldContext& ctx);
   /// Writes the call back, leaving out "arg" when the value is passed.
   static json Write(const ValueCall& v, FieldContext& ctx);
   static void Remap(ValueCall& v, const std::function<void*(const void*)>& map) {

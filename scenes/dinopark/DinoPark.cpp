@@ -24,13 +24,13 @@ MoveLeftRight* MoverOf(GameObject* dino) {
 
 // ---------------------------------------------------------------- egg records
 
-std::string FieldTraits<Eggs>::Read(Eggs& v, const json& j, FieldContext& ctx) {
+LoadErrors FieldTraits<Eggs>::Read(Eggs& v, const json& j, FieldContext& ctx) {
   if (!j.is_object()) return "expected an egg {egg, broken, eggBack, dragon, crack1, crack2}";
-  auto field = [&](const char* key, auto& member) -> std::string {
+  auto field = [&](const char* key, auto& member) -> LoadErrors {
     if (!j.contains(key)) return {};
     using T = std::decay_t<decltype(member)>;
-    if (auto e = FieldTraits<T>::Read(member, j[key], ctx); !e.empty())
-      return std::string(key) + ": " + e;
+    if (auto e = FieldTraits<T>::Read(member, j[key], ctx); !e.ok())
+      return std::move(e.Locate(key));
     return {};
   };
   for (auto e : {field("egg", v.egg), field("broken", v.broken), field("eggBack", v.eggBack),

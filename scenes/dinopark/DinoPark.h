@@ -27,7 +27,7 @@ struct Eggs {
 template <>
 struct FieldTraits<Eggs> {
   static std::string Name() { return "egg"; }
-  static std::string Read(Eggs& v, const json& j, FieldContext& ctx);
+  static LoadErrors Read(Eggs& v, const json& j, FieldContext& ctx);
   static json Write(const Eggs& v, FieldContext& ctx);
   static void Remap(Eggs& v, const std::function<void*(const void*)>& map);
 };

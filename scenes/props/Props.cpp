@@ -98,10 +98,15 @@ bool IsPicture(const Collider2D* other) {
 }
 }  // namespace
 
+void BurshTipHandler::Awake() {
+  tempcolor = 0;
+}
+
 void BurshTipHandler::OnTriggerEnter2D(Collider2D* other) {
   if (!other || !other->gameObject()->CompareTag("Color")) return;
   if (IsPicture(other)) {
     PlayObjectSound(23);
+    painting_ = true;
     return;
   }
   gameObject()->name = other->gameObject()->name;
@@ -117,6 +122,13 @@ void BurshTipHandler::OnTriggerStay2D(Collider2D* other) {
 
 void BurshTipHandler::OnTriggerExit2D(Collider2D* other) {
   if (!IsPicture(other)) return;
+  painting_ = false;
+  if (SoundManager* sound = SoundManager::Instance) sound->StopSound();
+}
+
+void BurshTipHandler::OnDisable() {
+  if (!painting_) return;
+  painting_ = false;
   if (SoundManager* sound = SoundManager::Instance) sound->StopSound();
 }
 

@@ -35,9 +35,17 @@ class BurshTipHandler : public Component {
   /// Shared by every brush tip: the alpha the next painting step gives the picture.
   static float tempcolor;
 
+  /// A scene's brushes start dry: paint left from another scene does not carry over.
+  void Awake() override;
   void OnTriggerEnter2D(Collider2D* other) override;
   void OnTriggerStay2D(Collider2D* other) override;
   void OnTriggerExit2D(Collider2D* other) override;
+  /// A tip that goes (its scene left) while it paints stops the painting clip, which would
+  /// otherwise play on over the next screen.
+  void OnDisable() override;
+
+ private:
+  bool painting_ = false;
 };
 
 /// A toy train that runs along its track and starts over at its re-entry point.

@@ -24,9 +24,10 @@ class CharacterScene : public ::testing::Test {
   /// Loads tests/scenarios/characters/scenes/NAME.json and runs two frames.
   void Load(const std::string& name) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
+    LoadErrors errors;
     std::string file = std::string(HV_TEST_DIR) + "/scenarios/characters/scenes/" + name + ".json";
-    ASSERT_TRUE(engine->scenes().LoadNow(file, errors)) << (errors.empty() ? "" : errors.front());
+    errors = engine->scenes().LoadNow(file);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(2);
     TakeSounds();
   }

@@ -13,8 +13,8 @@ class RealScene : public CharacterScene {
  protected:
   void LoadScene(const std::string& name) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(name, errors)) << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(name);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(2);
   }
   /// Presses on an object's collider, carries it so that its collider centre comes over the

@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(PlayScenes, WearingTest,
 TEST(WearingScenes, EveryBuildOrderSceneWithCharactersIsTested) {
   Engine engine(Engine::Options{});
   for (const BuildEntry& e : engine.scenes().buildOrder().entries()) {
-    std::vector<std::string> errors;
     if (e.file.empty()) continue;
-    ASSERT_TRUE(engine.scenes().LoadNow(e.name, errors)) << e.name;
+    LoadErrors errors = engine.scenes().LoadNow(e.name);
+    ASSERT_TRUE(errors.ok()) << e.name;
     bool characters = engine.world().FindObjectOfType<CobbleCharacters>() ||
                       engine.world().FindObjectOfType<PlayerSittingController>();
     bool listed = std::find(std::begin(kScenes), std::end(kScenes), e.name) != std::end(kScenes);

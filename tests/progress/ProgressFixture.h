@@ -54,9 +54,8 @@ class ProgressTest : public ::testing::Test {
     o.dataDir = data.path();
     engine = std::make_unique<Engine>(o);
     if (seed) seed(engine->prefs());
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(OverlayScene().string(), errors))
-        << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(OverlayScene().string());
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(1);
   }
 

@@ -67,8 +67,8 @@ TEST_F(PersistenceTest, AddIsKeptWhenTheProcessIsKilledRightAfter) {
     Engine::Options o;
     o.dataDir = data.path();
     auto* child = new Engine(o);
-    std::vector<std::string> errors;
-    if (!child->scenes().LoadNow(OverlayScene().string(), errors)) _exit(3);
+    LoadErrors errors = child->scenes().LoadNow(OverlayScene().string());
+    if (!errors.ok()) _exit(3);
     child->Frame(kFrame);
     if (!AchievementUpdater::Instance) _exit(4);
     AchievementUpdater::Instance->Add("bed", 50);

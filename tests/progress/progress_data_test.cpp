@@ -84,9 +84,9 @@ TEST(GameDataMissing, OperationsWithoutAnInstanceFailLoudly) {
 class NoScene : public FieldContext {
  public:
   GameObject* ResolvePath(const std::string&) override { return nullptr; }
-  GameObject* ResolvePrefab(const std::string&, std::string& err) override {
-    err = "no prefabs";
-    return nullptr;
+  LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+    out = nullptr;
+    return "no prefabs";
   }
 };
 
@@ -130,7 +130,7 @@ TEST(AchievementRecord, BadRecordsAreLoadErrors) {
            Case{R"(["a"])", "expected an achievement object"},
        }) {
     Achievement a;
-    std::string error = FieldTraits<Achievement>::Read(a, json::parse(c.json), ctx);
+    std::string error = FieldTraits<Achievement>::Read(a, json::parse(c.json), ctx).Joined();
     EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
   }
 }

@@ -17,12 +17,14 @@ class PropsTest : public CharacterScene {
   void SetUp() override { LoadFile("props"); }
   void LoadFile(const std::string& name) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
+    LoadErrors errors;
     // The splash brings the sound manager, which stays.
-    ASSERT_TRUE(engine->scenes().LoadNow("0.Splash", errors));
+    errors = engine->scenes().LoadNow("0.Splash");
+    ASSERT_TRUE(errors.ok());
     Frames(2);
     std::string file = std::string(HV_TEST_DIR) + "/scenarios/props/scenes/" + name + ".json";
-    ASSERT_TRUE(engine->scenes().LoadNow(file, errors)) << (errors.empty() ? "" : errors.front());
+    errors = engine->scenes().LoadNow(file);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(2);
   }
   /// Holds an item and carries its centre onto an object's centre, then lets a few frames pass.

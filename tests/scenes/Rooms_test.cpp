@@ -28,8 +28,8 @@ class RoomTest : public ::testing::Test {
  public:
   void Load(const std::string& scene) {
     engine = std::make_unique<Engine>(Engine::Options{});
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine->scenes().LoadNow(scene, errors)) << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(scene);
+    ASSERT_TRUE(errors.ok()) << errors;
     Frames(2);
   }
   void Frames(int n) {
@@ -267,8 +267,8 @@ TEST_F(RoomTest, TheOvenHintKeyIsCreatedOnceAndNeverReset) {
   EXPECT_TRUE(engine->prefs().HasKey("IsFirstTimeClicked"));
   EXPECT_EQ(engine->prefs().GetInt("IsFirstTimeClicked", -1), 0);
   engine->prefs().SetInt("IsFirstTimeClicked", 1);
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine->scenes().LoadNow("9.Cafeteria", errors));
+  LoadErrors errors = engine->scenes().LoadNow("9.Cafeteria");
+  ASSERT_TRUE(errors.ok());
   Frames(2);
   EXPECT_EQ(engine->prefs().GetInt("IsFirstTimeClicked", -1), 1);
   Get<Cafeteria>("Cafeteria")->OvenBtnController();

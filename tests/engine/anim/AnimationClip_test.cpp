@@ -21,7 +21,7 @@ void AddTestSprite(const std::string& name) {
 
 AnimationClipPtr ClipFrom(const std::string& text) {
   AnimationClip clip;
-  std::string err = ParseAnimationClip(json::parse(text), clip);
+  LoadErrors err = ParseAnimationClip(json::parse(text), clip);
   EXPECT_EQ(err, "") << text;
   return std::make_shared<const AnimationClip>(std::move(clip));
 }
@@ -156,8 +156,9 @@ TEST(ClipParse, RejectsBadClipsWithWhereAndWhy) {
   };
   for (const auto& c : cases) {
     AnimationClip clip;
-    std::string err = ParseAnimationClip(json::parse(c.text), clip);
-    EXPECT_EQ(err.substr(0, std::string(c.error).size()), c.error) << c.text << " gave " << err;
+    LoadErrors err = ParseAnimationClip(json::parse(c.text), clip);
+    EXPECT_EQ(err.Joined().substr(0, std::string(c.error).size()), c.error)
+        << c.text << " gave " << err;
   }
 }
 

@@ -18,7 +18,7 @@ using Calls = std::vector<std::string>;
 
 AnimationClipPtr ClipFrom(const std::string& text) {
   AnimationClip clip;
-  std::string err = ParseAnimationClip(json::parse(text), clip);
+  LoadErrors err = ParseAnimationClip(json::parse(text), clip);
   EXPECT_EQ(err, "") << text;
   return std::make_shared<const AnimationClip>(std::move(clip));
 }
@@ -339,15 +339,13 @@ class AnimSceneTest : public ::testing::Test {
     o.assetSource = assets.dir();
     engine = std::make_unique<Engine>(o);
   }
-  std::vector<std::string> Load(const std::string& components) {
+  LoadErrors Load(const std::string& components) {
     auto file = assets.Write("scenes/case.json",
                              R"({"objects": [{"name": "Face", "components": [)" + components +
                                  R"(], "children": [{"name": "Eyes"}]}]})");
-    std::vector<std::string> errors;
-    engine->scenes().LoadNow(file.string(), errors);
-    return errors;
+    return engine->scenes().LoadNow(file.string());
   }
-  static bool Has(const std::vector<std::string>& errors, const std::string& text) {
+  static bool Has(const LoadErrors& errors, const std::string& text) {
     for (const auto& e : errors)
       if (e.find(text) != std::string::npos) return true;
     return false;

@@ -66,17 +66,19 @@ class RegistryTest : public ::testing::Test {
   }
 
   // Loads one scene document; returns the errors.
-  std::vector<std::string> Load(const std::string& text) {
+  LoadErrors Load(const std::string& text) {
     assets_.Write("scenes/case.json", text);
     PrefabLibrary prefabs(world, assets_.dir() / "prefabs");
     SceneLoader loader(world, prefabs);
     json doc;
-    std::vector<std::string> errors;
-    if (!SceneLoader::ReadJson(assets_.dir() / "scenes/case.json", "case.json", doc, errors))
+    if (LoadErrors errors =
+            SceneLoader::ReadJson(assets_.dir() / "scenes/case.json", "case.json", doc);
+        !errors.ok())
       return errors;
-    LoadResult r = loader.BuildScene(doc, "case.json", world.activeSceneId());
-    for (GameObject* root : r.roots) world.ActivateTree(root);
-    return r.errors;
+    BuiltFile built;
+    LoadErrors errors = loader.BuildScene(doc, "case.json", world.activeSceneId(), built);
+    for (GameObject* root : built.roots) world.ActivateTree(root);
+    return errors;
   }
 
   World world;
@@ -121,7 +123,7 @@ TEST_F(RegistryTest, LookupsWalkTheBases) {
   EXPECT_TRUE(c->filled);
   EXPECT_EQ(c->label, "blue");
   c->width = -1;
-  EXPECT_EQ(Registry::Get().Find("RegTile")->RunChecks(*c),
+  EXPECT_EQ(Registry::Get().Find("RegTile")->RunChecks(*c).messages(),
             std::vector<std::string>{"width: must not be negative"});
 }
 
@@ -169,9 +171,9 @@ TEST_F(RegistryTest, EveryFieldKindReadsAndWritesBack) {
     World& w;
     explicit Paths(World& world) : w(world) {}
     GameObject* ResolvePath(const std::string& p) override { return w.FindNamed(p); }
-    GameObject* ResolvePrefab(const std::string&, std::string& err) override {
-      err = "no prefabs here";
-      return nullptr;
+    LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+      out = nullptr;
+      return "no prefabs here";
     }
   } paths(world);
   GameObject* lamp = world.CreateObject("Lamp");
@@ -234,17 +236,18 @@ TEST_F(RegistryTest, ABadValueNamesFilePathComponentAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
-    std::vector<std::string> errors = Load(std::string(R"({"objects": [{"name": "Room",
+    LoadErrors errors = Load(std::string(R"({"objects": [{"name": "Room",
         "children": [{"name": "Floor", "components": [)") +
-                                           c.component + "]}]}]}");
-    EXPECT_EQ(errors, std::vector<std::string>{c.error});
+                             c.component + "]}]}]}");
+    EXPECT_EQ(errors.messages(), std::vector<std::string>{c.error});
   }
 }
 
 // The transform is registered like any component: scene data, scripts and copies share one path.
 TEST_F(RegistryTest, TheTransformIsReadWrittenAndCopiedThroughItsFields) {
   ASSERT_EQ(Load(R"({"objects": [{"name": "Sign", "position": [1, 2], "rotation": 270,
-      "scale": 2, "children": [{"name": "Card", "rect": {"size": [30, 40], "pivot": [0, 1]}}]}]})"),
+      "scale": 2, "children": [{"name": "Card", "rect": {"size": [30, 40], "pivot": [0, 1]}}]}]})")
+                .messages(),
             std::vector<std::string>{});
   GameObject* sign = world.FindNamed("Sign");
   ASSERT_NE(sign, nullptr);
@@ -252,7 +255,10 @@ TEST_F(RegistryTest, TheTransformIsReadWrittenAndCopiedThroughItsFields) {
   ASSERT_TRUE(pos) << pos.error;
   struct NoPaths : FieldContext {
     GameObject* ResolvePath(const std::string&) override { return nullptr; }
-    GameObject* ResolvePrefab(const std::string&, std::string&) override { return nullptr; }
+    LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+      out = nullptr;
+      return "no prefabs";
+    }
   } none;
   EXPECT_EQ(pos.field->write(*pos.component, none).dump(), "[1.0,2.0,0.0]");
   EXPECT_EQ(Resolve(sign, "Transform.scale").field->write(*pos.component, none).dump(),

@@ -49,9 +49,8 @@ class TouchCheckTest : public ::testing::Test {
     Engine::Options o;
     o.assetSource = assets.dir();
     engine = std::make_unique<Engine>(o);
-    std::vector<std::string> errors;
-    EXPECT_TRUE(engine->scenes().LoadNow(file.string(), errors))
-        << (errors.empty() ? "" : errors.front());
+    LoadErrors errors = engine->scenes().LoadNow(file.string());
+    EXPECT_TRUE(errors.ok()) << errors;
     engine->Frame(1.0 / 60);
     return CheckTouchables(engine->world());
   }

@@ -124,12 +124,13 @@ TEST(PhysicsColliderData, NegativeSizeIsReportedWhenLoading) {
   json doc = json::parse(R"({"objects": [
       {"name": "Good", "components": [{"type": "BoxCollider2D", "size": [0, 2]}]},
       {"name": "Bad", "components": [{"type": "BoxCollider2D", "size": [1, -2]}]}]})");
-  LoadResult r = loader.BuildScene(doc, "test.json", world.activeSceneId());
-  EXPECT_FALSE(r.ok);
-  ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_NE(r.errors[0].find("Bad"), std::string::npos) << r.errors[0];
-  EXPECT_NE(r.errors[0].find("BoxCollider2D.size: must not be negative"), std::string::npos)
-      << r.errors[0];
+  BuiltFile built;
+  LoadErrors errors = loader.BuildScene(doc, "test.json", world.activeSceneId(), built);
+  EXPECT_FALSE(errors.ok());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Bad"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("BoxCollider2D.size: must not be negative"), std::string::npos)
+      << errors[0];
 }
 
 TEST(PhysicsColliderData, FieldsLoad) {
@@ -141,9 +142,10 @@ TEST(PhysicsColliderData, FieldsLoad) {
          {"type": "BoxCollider2D", "size": [2, 3], "offset": [0.5, 0], "isTrigger": true},
          {"type": "Rigidbody2D", "bodyType": "Kinematic", "gravityScale": 0,
           "constraints": "FreezeRotation"}]}]})");
-  LoadResult r = loader.BuildScene(doc, "test.json", world.activeSceneId());
-  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
-  GameObject* chair = r.roots.at(0);
+  BuiltFile built;
+  LoadErrors errors = loader.BuildScene(doc, "test.json", world.activeSceneId(), built);
+  ASSERT_TRUE(errors.ok()) << errors;
+  GameObject* chair = built.roots.at(0);
   auto* box = chair->GetComponent<BoxCollider2D>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->size, (Vector2{2, 3}));

@@ -22,8 +22,8 @@ TEST(SceneAsync, HoldsAtNinetyPercentUntilActivationIsAllowed) {
   Engine::Options o;
   o.assetSource = assets.dir();
   Engine engine(o);
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine.scenes().LoadNow("0.Home", errors));
+  LoadErrors errors = engine.scenes().LoadNow("0.Home");
+  ASSERT_TRUE(errors.ok());
 
   auto op = engine.scenes().LoadSceneAsync("1.Park");
   op->allowSceneActivation = false;

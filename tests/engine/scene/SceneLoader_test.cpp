@@ -42,11 +42,9 @@ class SceneTest : public ::testing::Test {
   }
 
   // Loads a one-off scene file and returns the errors.
-  std::vector<std::string> LoadText(const std::string& text) {
+  LoadErrors LoadText(const std::string& text) {
     auto file = assets.Write("scenes/case.json", text);
-    std::vector<std::string> errors;
-    engine->scenes().LoadNow(file.string(), errors);
-    return errors;
+    return engine->scenes().LoadNow(file.string());
   }
 
   test::TempAssets assets;
@@ -54,8 +52,8 @@ class SceneTest : public ::testing::Test {
 };
 
 TEST_F(SceneTest, LoadsEveryKindOfFieldAndReference) {
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine->scenes().LoadNow("1.Park", errors)) << errors.front();
+  LoadErrors errors = engine->scenes().LoadNow("1.Park");
+  ASSERT_TRUE(errors.ok()) << errors.front();
   World& w = engine->world();
   GameObject* bench = w.Find("Bench");
   ASSERT_TRUE(bench);
@@ -153,7 +151,7 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
        "case.json: A: Everything.onPoke: operation Add takes an int argument within 32 bits"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> errors = LoadText(c.text);
+    LoadErrors errors = LoadText(c.text);
     ASSERT_FALSE(errors.empty()) << c.text;
     bool found = false;
     for (auto& e : errors) found = found || e.rfind(c.error, 0) == 0;
@@ -178,7 +176,7 @@ TEST_F(SceneTest, NestingDeeperThanTheLimitIsALocatedError) {
   before = engine->world().ObjectCount() - SceneLoader::kMaxDepth;
   for (int depth : {SceneLoader::kMaxDepth + 1, 20000}) {
     SCOPED_TRACE(depth);
-    std::vector<std::string> errors = LoadText(nested(depth));
+    LoadErrors errors = LoadText(nested(depth));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("case.json: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find("N/N/N: children nested deeper than 128 levels"), std::string::npos)
@@ -191,8 +189,8 @@ TEST_F(SceneTest, NestingDeeperThanTheLimitIsALocatedError) {
 // A build index too big for any int is "not in the build order", not an exception.
 TEST_F(SceneTest, AHugeBuildIndexIsNotInTheBuildOrder) {
   for (const char* index : {"2", "99999999999999999999"}) {
-    std::vector<std::string> errors;
-    EXPECT_FALSE(engine->scenes().LoadNow(index, errors));
+    LoadErrors errors = engine->scenes().LoadNow(index);
+    EXPECT_FALSE(errors.ok());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(std::string("Scene with build index ") + index), std::string::npos)
         << errors[0];
@@ -200,8 +198,8 @@ TEST_F(SceneTest, AHugeBuildIndexIsNotInTheBuildOrder) {
 }
 
 TEST_F(SceneTest, AFailedLoadLeavesTheCurrentSceneRunningAndNothingHalfBuilt) {
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+  LoadErrors errors = engine->scenes().LoadNow("0.Home");
+  ASSERT_TRUE(errors.ok());
   test::Recorder::Journal().clear();
   size_t before = engine->world().ObjectCount();
   errors = LoadText(R"({"objects": [
@@ -215,8 +213,8 @@ TEST_F(SceneTest, AFailedLoadLeavesTheCurrentSceneRunningAndNothingHalfBuilt) {
 }
 
 TEST_F(SceneTest, LoadSceneSwitchesAtEndOfFrameAndKeepsSurvivors) {
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+  LoadErrors errors = engine->scenes().LoadNow("0.Home");
+  ASSERT_TRUE(errors.ok());
   World& w = engine->world();
   GameObject* music = w.CreateObject("Music");
   w.DontDestroyOnLoad(music);
@@ -247,10 +245,11 @@ TEST_F(SceneTest, AScenesSurvivorsAreKeptOnceHoweverOftenItIsLoaded) {
   assets.Write("scenes/home.json", R"({"objects": [{"name": "House"}, {"name": "Shed"},
                                                    {"name": "Yard"}]})");
   World& w = engine->world();
-  std::vector<std::string> errors;
+  LoadErrors errors;
   std::vector<Ref<GameObject>> first;
   for (int visit = 0; visit < 4; ++visit) {
-    ASSERT_TRUE(engine->scenes().LoadNow("0.Home", errors));
+    errors = engine->scenes().LoadNow("0.Home");
+    ASSERT_TRUE(errors.ok());
     for (const char* name : {"House", "Shed"}) {
       GameObject* go = w.FindByPath(name, w.activeSceneId());
       ASSERT_NE(go, nullptr);
@@ -258,7 +257,8 @@ TEST_F(SceneTest, AScenesSurvivorsAreKeptOnceHoweverOftenItIsLoaded) {
       if (visit == 0) first.emplace_back(go);
     }
     engine->Frame(kFrame);
-    ASSERT_TRUE(engine->scenes().LoadNow("1.Park", errors));
+    errors = engine->scenes().LoadNow("1.Park");
+    ASSERT_TRUE(errors.ok());
     engine->Frame(kFrame);
   }
   struct Case {
@@ -279,11 +279,11 @@ TEST_F(SceneTest, ValidateListsEveryErrorOfEveryFile) {
   assets.Write("scenes/broken_b.json", R"({"objects": [{"name": "B", "tag": 3}]})");
   assets.Write("prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "Everything",
       "flag": 1}]})");
-  std::vector<std::string> errors = ValidateSceneData(engine->world(), assets.dir());
+  LoadErrors errors = ValidateSceneData(engine->world(), assets.dir());
   std::vector<std::string> want = {"scenes/broken_a.json: A: Nope: unknown component type",
                                    "scenes/broken_b.json: B: tag: expected a string",
                                    "prefabs/Bad.json: Bad: Everything.flag: expected a bool"};
-  EXPECT_EQ(errors, want);
+  EXPECT_EQ(errors.messages(), want);
 }
 
 }  // namespace

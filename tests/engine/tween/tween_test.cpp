@@ -483,9 +483,9 @@ TEST(TweenModule, EveryEngineHasOne) {
 class NoReferences : public FieldContext {
  public:
   GameObject* ResolvePath(const std::string&) override { return nullptr; }
-  GameObject* ResolvePrefab(const std::string&, std::string& err) override {
-    err = "no prefabs here";
-    return nullptr;
+  LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+    out = nullptr;
+    return "no prefabs here";
   }
 };
 

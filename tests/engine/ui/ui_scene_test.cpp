@@ -30,7 +30,7 @@ class UiSceneTest : public ::testing::Test {
   }
 
   // Loads a scene whose canvas holds the given children; returns the load errors.
-  std::vector<std::string> LoadCanvas(const std::string& children) {
+  LoadErrors LoadCanvas(const std::string& children) {
     auto file = assets.Write("scenes/ui.json", R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
        "components": [{"type": "Camera"}]},
@@ -38,9 +38,7 @@ class UiSceneTest : public ::testing::Test {
       {"name": "Canvas", "scale": [0.01, 0.01, 1], "rect": {"size": [1920, 1080]},
        "components": [{"type": "Canvas"}], "children": [)" +
                                                    children + "]}]}");
-    std::vector<std::string> errors;
-    engine->scenes().LoadNow(file.string(), errors);
-    return errors;
+    return engine->scenes().LoadNow(file.string());
   }
   GameObject* Find(const std::string& path) { return engine->world().Find(path); }
   void ClickAt(GameObject* go) {
