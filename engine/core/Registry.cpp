@@ -65,7 +65,8 @@ LoadErrors TypeInfo::RunChecks(const Component& c) const {
 }
 
 void TypeInfo::CopyFields(Component& dst, const Component& src) const {
-  for (const FieldInfo* f : AllFields()) f->copy(dst, src);
+  for (const FieldInfo* f : AllFields())
+    if (f->copy) f->copy(dst, src);
 }
 
 void TypeInfo::RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const {

@@ -250,9 +250,8 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
   static const TypeInfo* const poseType = Registry::Get().Find("Transform");
   static const TypeInfo* const rectType = Registry::Get().Find("RectTransform");
   const TypeInfo* pose = go->rectTransform() ? rectType : poseType;
-  static const FieldInfo* const poseFields[3] = {poseType->FindField("position"),
-                                                 poseType->FindField("rotation"),
-                                                 poseType->FindField("scale")};
+  const PoseFields& fields = PoseFields::Get();
+  const FieldInfo* const poseFields[3] = {fields.position, fields.rotation, fields.scale};
   static const char* const poseKeys[3] = {"position", "rotation", "scale"};
   for (int k = 0; k < 3; ++k) {
     auto it = j.find(poseKeys[k]);
