@@ -132,6 +132,7 @@ struct TypeInfo {
   mutable uint64_t resolvedAt_ = 0;  // registry version the caches below were made at
   mutable std::vector<const TypeInfo*> baseCache_;
   mutable std::vector<const FieldInfo*> fieldCache_;
+  mutable std::vector<const std::function<std::string(const Component&)>*> checkCache_;
 };
 
 class Registry {
