@@ -19,6 +19,7 @@
 
 #include "app/WebPage.h"
 #include "engine/Engine.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -238,6 +239,9 @@ int main(int argc, char** argv) {
     return true;
   });
   hv::Engine engine(cl.options);
-  engine.screen().screen = {cl.screenWidth, cl.screenHeight};
+  // The game plays in the 16:9 picture a window of that size would show; screenshots are of the
+  // whole output, bars included.
+  SDL_Rect picture = hv::GameViewport(cl.screenWidth, cl.screenHeight);
+  engine.screen().screen = {picture.w, picture.h, cl.screenWidth, cl.screenHeight};
   return Play(engine, cl, nullptr);
 }

@@ -7,8 +7,13 @@ namespace hv {
 
 /// The screen in pixels; origin at the bottom left, as pointer positions are given.
 struct Screen {
+  /// The game's picture, in pixels.
   int width = 1920;
   int height = 1080;
+  /// The whole output around it (a window or screenshot of another shape, with bars); 0: the
+  /// same as the picture.
+  int outputWidth = 0;
+  int outputHeight = 0;
   float aspect() const { return height > 0 ? static_cast<float>(width) / height : 16.0f / 9.0f; }
 };
 

@@ -171,6 +171,85 @@ TEST(Window, FullscreenCoversTheDisplayAndTheKeysSwitchIt) {
   }
 }
 
+// A headless screenshot of another shape than 16:9 is of the whole output: the game plays in the
+// 16:9 picture between bars, undistorted, and the bars go on from the picture's edges instead of
+// being black: the scene's background picture stretched out from its outermost pixels, or the
+// camera's background colour where the scene has no background picture.
+TEST(Window, BarsAroundThePictureContinueTheScene) {
+  struct Case {
+    const char* what;
+    const char* scene;     // a build-order name or a test scene file
+    const char* backdrop;  // the scene's background art, null for none
+    int w, h;
+    SDL_Rect picture;
+  };
+  const Case cases[] = {
+      {"tall window, kitchen", "6.Kitchen", "kitchen/background", 600, 900, {0, 281, 600, 338}},
+      {"very wide window, kitchen",
+       "6.Kitchen",
+       "kitchen/background",
+       2400,
+       600,
+       {666, 0, 1067, 600}},
+      {"tall window, no background picture",
+       HV_TEST_DIR "/data/window/pixels.json",
+       nullptr,
+       600,
+       900,
+       {0, 281, 600, 338}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hv::test::TempAssets out;
+    out.Write("shot.hvs", std::string("scene ") + c.scene + "\nframes 3\nscreenshot shot.png\n");
+    std::string command = std::string("SDL_AUDIODRIVER=dummy " HV_HARROWVALE " --headless ") +
+                          "--screen " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                          " --script " + (out.dir() / "shot.hvs").string() + " --output-dir " +
+                          out.dir().string() + " --data-dir " + (out.dir() / "data").string() +
+                          " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    SDL_Surface* shot = IMG_Load((out.dir() / "shot.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* art = nullptr;
+    if (c.backdrop) {
+      std::string file = std::string(HV_BINARY_DIR "/assets/art/") + c.backdrop + ".png";
+      art = IMG_Load(file.c_str());
+      ASSERT_NE(art, nullptr) << file;
+    }
+    EXPECT_EQ(shot->w, c.w);
+    EXPECT_EQ(shot->h, c.h);
+    const SDL_Rect& p = c.picture;
+    bool sides = p.x > 0;
+    // Along both bars, the pixel just outside the picture against the background's own edge
+    // pixel there (the background picture spans the whole view).
+    for (int i = 1; i < 8; ++i) {
+      int along = (sides ? p.h : p.w) * i / 8;
+      for (bool first : {true, false}) {
+        int x = sides ? (first ? p.x - 2 : p.x + p.w + 1) : p.x + along;
+        int y = sides ? p.y + along : (first ? p.y - 2 : p.y + p.h + 1);
+        Rgb want{0x33, 0x66, 0x99};
+        if (art) {
+          int ax = sides ? (first ? 0 : art->w - 1) : along * art->w / p.w;
+          int ay = sides ? along * art->h / p.h : (first ? 0 : art->h - 1);
+          want = PixelAt(art, ax, ay);
+        }
+        Rgb got = PixelAt(shot, x, y);
+        // The veil that deepens away from the picture is still faint next to it.
+        EXPECT_LE(std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b),
+                  12)
+            << "at (" << x << ", " << y << "): " << Show(got) << ", the scene there " << Show(want);
+      }
+    }
+    if (!art) {
+      // The undistorted test scene: the red sprite at world (-4, 0), 31.3 pixels per unit.
+      EXPECT_TRUE(Near(PixelAt(shot, 175, 450), {255, 0, 0})) << Show(PixelAt(shot, 175, 450));
+    }
+    if (art) SDL_FreeSurface(art);
+    SDL_FreeSurface(shot);
+  }
+}
+
 // Outputs of other shapes than 16:9 show the whole picture at the largest size that fits,
 // with bars on the two sides that are too long.
 TEST(Window, OtherShapesShowTheWholePictureBetweenBars) {

@@ -1,7 +1,7 @@
 // The character panel of every play scene, as built from the shipped scene files: each
 // character in it can be brought fully into view by scrolling, clear of the buttons that
-// stand over the panel, and in the rooms whose panels are laid out to fit, nothing of a
-// character reaches above the panel's top (a tap there belongs to the room).
+// stand over the panel, and nothing of a character reaches above the panel's top (a tap
+// there belongs to the room).
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,9 @@ class PanelTest : public ::testing::Test {
 constexpr float kFrame = 0.15f;
 
 TEST_F(PanelTest, EveryPanelCharacterCanBeScrolledWhollyIntoView) {
-  const std::vector<std::string> scenes = {"6.Kitchen", "4.Bedroom"};
+  Engine probe(Engine::Options{});
+  std::vector<std::string> scenes;
+  for (const BuildEntry& e : probe.scenes().buildOrder().entries()) scenes.push_back(e.name);
   int panels = 0;
   for (const std::string& name : scenes) {
     SCOPED_TRACE(name);
@@ -125,15 +127,17 @@ TEST_F(PanelTest, EveryPanelCharacterCanBeScrolledWhollyIntoView) {
     for (size_t i = 0; i < characters.size(); ++i)
       EXPECT_TRUE(seen[i]) << characters[i]->name << " is never wholly in view";
   }
-  EXPECT_EQ(panels, static_cast<int>(scenes.size()));
+  // The kitchen, the bedroom and the other play scenes each have one.
+  EXPECT_GE(panels, 10);
 }
 
 TEST_F(PanelTest, NothingOfAPanelCharacterReachesAboveThePanel) {
-  for (const char* name : {"6.Kitchen", "4.Bedroom"}) {
-    SCOPED_TRACE(name);
-    Load(name);
+  Engine probe(Engine::Options{});
+  for (const BuildEntry& e : probe.scenes().buildOrder().entries()) {
+    SCOPED_TRACE(e.name);
+    Load(e.name);
     ScrollRect* scroll = Panel();
-    ASSERT_NE(scroll, nullptr);
+    if (!scroll) continue;
     float top = WorldBox(scroll->gameObject()->rectTransform()).top;
     int checked = 0;
     for (Transform* child : scroll->content->children()) {

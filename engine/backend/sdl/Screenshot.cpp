@@ -14,8 +14,9 @@ namespace {
 
 bool OffscreenCapture(const World& world, const Screen& screen, const std::filesystem::path& file,
                       std::string& error) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32, SDL_PIXELFORMAT_RGBA32);
+  int w = screen.outputWidth > 0 ? screen.outputWidth : screen.width;
+  int h = screen.outputHeight > 0 ? screen.outputHeight : screen.height;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     error = SDL_GetError();
     return false;

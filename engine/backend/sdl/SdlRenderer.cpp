@@ -12,6 +12,8 @@ namespace hv {
 namespace {
 
 constexpr float kReferenceAspect = 16.0f / 9.0f;
+// How white the bars around a picture of another shape get at the window's edge (0..255).
+constexpr Uint8 kBarVeil = 110;
 // Text textures not drawn for this many frames are released.
 constexpr long kTextKeepFrames = 120;
 
@@ -245,17 +247,13 @@ int SdlRenderer::Paint(const Shown& shown) {
   bool camera = shown.camera;
   Color bg = shown.background;
   bool letterboxed = viewport.w != ow || viewport.h != oh;
-  // One clear in the background colour; black bars need a second fill for the picture.
-  if (letterboxed)
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  else
+  // One clear in the background colour; without a camera the bars stay black.
+  if (camera)
     SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  else
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (!camera) return 0;
-  if (letterboxed) {
-    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, &viewport);
-  }
   if (letterboxed) SDL_RenderSetClipRect(renderer_, &viewport);
   const Rect& view = shown.view;
   const std::vector<DrawItem>& items = shown.items;
@@ -283,6 +281,7 @@ int SdlRenderer::Paint(const Shown& shown) {
       DrawSprite(item, viewport, view);
   }
   if (letterboxed || itemClip) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (letterboxed) DrawBars(shown, viewport);
   // Drop resized pictures and text lines no longer shown, so changing sizes and texts (tweens,
   // counters) do not pile up.
   for (auto it = resized_.begin(); it != resized_.end();) {
@@ -310,6 +309,89 @@ int SdlRenderer::Paint(const Shown& shown) {
     }
   }
   return static_cast<int>(items.size());
+}
+
+const DrawItem* SdlRenderer::Backdrop(const Shown& shown) {
+  const Rect& view = shown.view;
+  for (const DrawItem& item : shown.items) {
+    if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.triangles.empty() ||
+        !item.holes.empty() || item.clipped || std::fabs(item.rotation) >= 0.01f || item.flipX ||
+        item.flipY || item.uv.x != 0 || item.uv.y != 0 || item.uv.width != 1 ||
+        item.uv.height != 1 || item.color.a < 1)
+      continue;
+    // Covers the whole view, to within a hair.
+    const float slack = view.width * 1e-3f;
+    if (item.center.x - item.size.x / 2 <= view.x + slack &&
+        item.center.x + item.size.x / 2 >= view.x + view.width - slack &&
+        item.center.y - item.size.y / 2 <= view.y + slack &&
+        item.center.y + item.size.y / 2 >= view.y + view.height - slack)
+      return &item;
+  }
+  return nullptr;
+}
+
+void SdlRenderer::DrawBars(const Shown& shown, const SDL_Rect& vp) {
+  int ow = shown.outputWidth, oh = shown.outputHeight;
+  bool sides = vp.x > 0;  // a wider window: bars left and right; else above and below
+  // The scenery goes on into the bars: the backdrop's outermost pixels at each edge of the
+  // picture, stretched out to the window's edge.
+  if (const DrawItem* back = Backdrop(shown)) {
+    Picture& picture = PictureOf(*back->sprite);
+    int tw = 0, th = 0;
+    if (picture.texture) SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+    if (tw > 0 && th > 0) {
+      const Rect& view = shown.view;
+      float left = back->center.x - back->size.x / 2;
+      float top = back->center.y + back->size.y / 2;
+      // Texture pixel of a world point (from the picture's top-left corner).
+      auto px = [&](float x) {
+        return std::clamp(static_cast<int>((x - left) / back->size.x * tw), 0, tw - 1);
+      };
+      auto py = [&](float y) {
+        return std::clamp(static_cast<int>((top - y) / back->size.y * th), 0, th - 1);
+      };
+      int x0 = px(view.x), x1 = std::max(x0 + 1, px(view.x + view.width));
+      int y0 = py(view.y + view.height), y1 = std::max(y0 + 1, py(view.y));
+      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(picture.texture, 255);
+      if (sides) {
+        SDL_Rect from{x0, y0, 1, y1 - y0}, to{0, vp.y, vp.x, vp.h};
+        SDL_RenderCopy(renderer_, picture.texture, &from, &to);
+        from.x = x1 - 1;
+        to = {vp.x + vp.w, vp.y, ow - vp.x - vp.w, vp.h};
+        SDL_RenderCopy(renderer_, picture.texture, &from, &to);
+      } else {
+        SDL_Rect from{x0, y0, x1 - x0, 1}, to{vp.x, 0, vp.w, vp.y};
+        SDL_RenderCopy(renderer_, picture.texture, &from, &to);
+        from.y = y1 - 1;
+        to = {vp.x, vp.y + vp.h, vp.w, oh - vp.y - vp.h};
+        SDL_RenderCopy(renderer_, picture.texture, &from, &to);
+      }
+    }
+  }
+  // A veil that deepens away from the picture, so the bars read as the room going on rather
+  // than as more of the game, and the picture's edge stays soft.
+  const SDL_Color clear{255, 255, 255, 0}, veil{255, 255, 255, kBarVeil};
+  auto fade = [&](SDL_FPoint inner0, SDL_FPoint inner1, SDL_FPoint outer0, SDL_FPoint outer1) {
+    SDL_Vertex v[4] = {{inner0, clear, {0, 0}},
+                       {inner1, clear, {0, 0}},
+                       {outer1, veil, {0, 0}},
+                       {outer0, veil, {0, 0}}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, order, 6);
+  };
+  auto f = [](int v) { return static_cast<float>(v); };
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (sides) {
+    float top = f(vp.y), bottom = f(vp.y + vp.h), l = f(vp.x), r = f(vp.x + vp.w);
+    fade({l, top}, {l, bottom}, {0, top}, {0, bottom});
+    fade({r, top}, {r, bottom}, {f(ow), top}, {f(ow), bottom});
+  } else {
+    float l = f(vp.x), r = f(vp.x + vp.w), top = f(vp.y), bottom = f(vp.y + vp.h);
+    fade({l, top}, {r, top}, {l, 0}, {r, 0});
+    fade({l, bottom}, {r, bottom}, {l, f(oh)}, {r, f(oh)});
+  }
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item, const SDL_Rect& vp, const Rect& view) {

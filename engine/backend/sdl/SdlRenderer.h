@@ -60,6 +60,10 @@ class SdlRenderer {
   /// Drops the textures of pictures the asset catalogue let go (a scene change).
   void DropReleased();
   int Paint(const Shown& shown);
+  /// The bottom-most picture that covers the whole view (a scene's background), or null.
+  static const DrawItem* Backdrop(const Shown& shown);
+  /// Fills the bars around the picture of a window of another shape than 16:9.
+  void DrawBars(const Shown& shown, const SDL_Rect& viewport);
 
   /// A loaded picture. With the software renderer its texture's pixels can be read back (a
   /// lock), to make resized copies.

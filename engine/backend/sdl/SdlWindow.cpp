@@ -117,7 +117,7 @@ void SdlWindow::UpdateScreen() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_Rect vp = GameViewport(w, h);
-  engine_.screen().screen = {vp.w, vp.h};
+  engine_.screen().screen = {vp.w, vp.h, w, h};
 }
 
 Vector2 SdlWindow::ToScreen(float wx, float wy) const {
