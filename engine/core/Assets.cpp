@@ -11,12 +11,45 @@ namespace hv {
 
 namespace fs = std::filesystem;
 
+struct Sprite::LaterMask {
+  fs::path png;
+  std::function<bool(const fs::path&, Sprite&)> decoder;
+  std::once_flag once;
+  std::vector<uint8_t> alpha;
+  std::atomic<bool> read{false};
+};
+
+void Sprite::ReadMaskLater(fs::path png, std::function<bool(const fs::path&, Sprite&)> decoder) {
+  later_ = std::make_shared<LaterMask>();
+  later_->png = std::move(png);
+  later_->decoder = std::move(decoder);
+}
+
+const std::vector<uint8_t>& Sprite::Mask() const {
+  if (!alpha.empty() || !later_) return alpha;
+  LaterMask& m = *later_;
+  std::call_once(m.once, [&] {
+    Sprite decoded;
+    // A file of another size than the one this sprite was made with gives no mask.
+    if (m.decoder(m.png, decoded) && decoded.width == width && decoded.height == height)
+      m.alpha = std::move(decoded.alpha);
+    m.decoder = nullptr;
+    m.read = true;
+  });
+  return m.alpha;
+}
+
+bool Sprite::MaskLoaded() const {
+  return !alpha.empty() || (later_ && later_->read && !later_->alpha.empty());
+}
+
 float Sprite::AlphaAt(float u, float v) const {
-  if (alpha.empty() || width <= 0 || height <= 0) return 1.0f;
+  const std::vector<uint8_t>& mask = Mask();
+  if (mask.empty() || width <= 0 || height <= 0) return 1.0f;
   int x = static_cast<int>(u * width);
   int y = static_cast<int>((1.0f - v) * height);
   if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
-  return alpha[static_cast<size_t>(y) * width + x] / 255.0f;
+  return mask[static_cast<size_t>(y) * width + x] / 255.0f;
 }
 
 Assets& Assets::Get() {
@@ -142,7 +175,7 @@ SpritePtr Assets::GetSprite(const std::string& name) {
   std::error_code ec;
   if (!ReadPngSize(png, sprite->width, sprite->height))
     ReadSvgSize(source_ / "art" / (name + ".svg"), sprite->width, sprite->height);
-  if (decoder_ && fs::exists(png, ec)) decoder_(png, *sprite);
+  if (decoder_ && fs::exists(png, ec)) sprite->ReadMaskLater(png, decoder_);
   sprites_[name] = sprite;
   return sprite;
 }

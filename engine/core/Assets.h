@@ -26,8 +26,19 @@ struct Sprite {
   std::filesystem::path file;
   uint64_t serial = 0;
   /// Alpha 0..1 at a point given in 0..1 texture coordinates (v = 0 at the bottom); 1 without a
-  /// mask.
+  /// mask. The mask of built art is read here, the first time it is asked for.
   float AlphaAt(float u, float v) const;
+  /// Reads the mask from `png` on the first AlphaAt rather than now: most pictures are never
+  /// hit-tested, and a scene being loaded then holds no masks beside the scene it replaces.
+  void ReadMaskLater(std::filesystem::path png,
+                     std::function<bool(const std::filesystem::path&, Sprite&)> decoder);
+  /// True when the mask is in memory (given, or read on demand).
+  bool MaskLoaded() const;
+
+ private:
+  struct LaterMask;
+  std::shared_ptr<LaterMask> later_;
+  const std::vector<uint8_t>& Mask() const;
 };
 
 /// A sound with its length in seconds.

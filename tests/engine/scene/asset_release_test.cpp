@@ -74,6 +74,18 @@ TEST_F(AssetReleaseTest, WhatOnlyTheOldSceneUsedIsLetGoAndTheRestStays) {
   EXPECT_GT(apple->width, 0);
 }
 
+// Loading a scene reads no picture's alpha mask: the first question of where a picture shows
+// (a touch, a mask's cut) reads it, and it answers pixel by pixel from then on.
+TEST_F(AssetReleaseTest, AMaskIsReadWhenFirstAskedFor) {
+  Load(Scene("f", {"props/apple"}, {}));
+  SpritePtr apple = Assets::Get().GetSprite("props/apple");
+  ASSERT_TRUE(apple);
+  EXPECT_FALSE(apple->MaskLoaded());
+  EXPECT_FLOAT_EQ(apple->AlphaAt(0.5f, 0.4f), 1.0f);    // the middle of the apple
+  EXPECT_FLOAT_EQ(apple->AlphaAt(0.01f, 0.99f), 0.0f);  // its top-left corner is clear
+  EXPECT_TRUE(apple->MaskLoaded());
+}
+
 TEST_F(AssetReleaseTest, AssetsMadeInMemoryAreNeverLetGo) {
   Sprite made;
   made.name = "test/made_in_memory";
