@@ -65,10 +65,6 @@ GameObject* FirstChild(GameObject* go) {
                                                  : nullptr;
 }
 
-bool IsCharacter(const GameObject* go) {
-  return go->GetComponent<CobbleCharacters>() || go->GetComponent<PlayerSittingController>();
-}
-
 bool InPanel(const GameObject* go) {
   if (auto* c = go->GetComponent<CobbleCharacters>()) return c->inPanel;
   if (auto* c = go->GetComponent<PlayerSittingController>()) return c->inPanel;
@@ -278,6 +274,10 @@ GameObject* DragAndDropTarvo::PickTargetOf(const Collider2D* collider) {
 }
 
 GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
+  return PickTargetOf(FirstPickHit(p));
+}
+
+Collider2D* DragAndDropTarvo::FirstPickHit(Vector2 p) const {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics) return nullptr;
   QueryOptions2D options;
@@ -287,7 +287,7 @@ GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
   float length = std::sqrt(p.x * p.x + p.y * p.y);
   Vector2 direction = length > 0 ? Vector2{p.x / length, p.y / length} : Vector2{0, 1};
   std::vector<RaycastHit2D> hits = physics->RaycastAll(p, direction, kPickReach, options);
-  return hits.empty() ? nullptr : PickTargetOf(hits.front().collider);
+  return hits.empty() ? nullptr : hits.front().collider;
 }
 
 void DragAndDropTarvo::PickUp(Vector2 p) {
@@ -303,11 +303,11 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
     PlayAnimation(go, true);
     if (GameObject* flame = FirstChild(go)) flame->transform()->SetEulerAngles({0, 0, -20});
   }
-  if (auto* body = go->GetComponent<Rigidbody2D>()) {
-    body->simulated = true;
-    // A seated or lying character was made immovable; in the hand it moves again.
-    if (IsCharacter(go)) body->bodyType = RigidbodyType2D::Dynamic;
-  }
+  if (auto* body = go->GetComponent<Rigidbody2D>()) body->simulated = true;
+  if (auto* c = go->GetComponent<CobbleCharacters>())
+    c->FreeBody();
+  else if (auto* c = go->GetComponent<PlayerSittingController>())
+    c->FreeBody();
   SetTrigger(go, true);
   if (Transform* parent = go->transform()->parent()) temp = parent->gameObject();
   if (go->CompareTag("Towel")) {
@@ -389,7 +389,9 @@ void DragAndDropTarvo::DropItem() {
 namespace {
 
 // Presses pick up what the scene's drag controller would pick up; its parts are the colliders of
-// everything it may pick.
+// the things made to be carried (those with a body). A collider without a body that a press would
+// lift is a slip in the scene, found when it takes the press of a thing in front of it; a guard
+// collider that keeps presses off a target (a paint pot) is no fault.
 DragAndDropTarvo* ActiveController(World& w) {
   auto* drag = w.FindObjectOfType<DragAndDropTarvo>();
   return drag && drag->isActiveAndEnabled() ? drag : nullptr;
@@ -407,11 +409,21 @@ DragAndDropTarvo* ActiveController(World& w) {
        if (!ActiveController(w)) return;
        w.ForEachObject(
            [&](GameObject* go) {
-             for (auto* c : go->GetComponents<Collider2D>())
-               if (GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr)
+             for (auto* c : go->GetComponents<Collider2D>()) {
+               GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr;
+               if (thing && thing->GetComponent<Rigidbody2D>())
                  out.push_back({thing, go, c->bounds()});
+             }
            },
            false);
+     },
+     [](World& w, Vector2 screen) -> GameObject* {
+       DragAndDropTarvo* drag = ActiveController(w);
+       Camera* cam = Camera::Main(w);
+       if (!drag || !cam) return nullptr;
+       Collider2D* first =
+           drag->FirstPickHit(cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy());
+       return first ? first->gameObject() : nullptr;
      }});
 
 }  // namespace
