@@ -65,10 +65,6 @@ GameObject* FirstChild(GameObject* go) {
                                                  : nullptr;
 }
 
-bool IsCharacter(const GameObject* go) {
-  return go->GetComponent<CobbleCharacters>() || go->GetComponent<PlayerSittingController>();
-}
-
 bool InPanel(const GameObject* go) {
   if (auto* c = go->GetComponent<CobbleCharacters>()) return c->inPanel;
   if (auto* c = go->GetComponent<PlayerSittingController>()) return c->inPanel;
@@ -307,11 +303,11 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
     PlayAnimation(go, true);
     if (GameObject* flame = FirstChild(go)) flame->transform()->SetEulerAngles({0, 0, -20});
   }
-  if (auto* body = go->GetComponent<Rigidbody2D>()) {
-    body->simulated = true;
-    // A seated or lying character was made immovable; in the hand it moves again.
-    if (IsCharacter(go)) body->bodyType = RigidbodyType2D::Dynamic;
-  }
+  if (auto* body = go->GetComponent<Rigidbody2D>()) body->simulated = true;
+  if (auto* c = go->GetComponent<CobbleCharacters>())
+    c->FreeBody();
+  else if (auto* c = go->GetComponent<PlayerSittingController>())
+    c->FreeBody();
   SetTrigger(go, true);
   if (Transform* parent = go->transform()->parent()) temp = parent->gameObject();
   if (go->CompareTag("Towel")) {
@@ -393,7 +389,9 @@ void DragAndDropTarvo::DropItem() {
 namespace {
 
 // Presses pick up what the scene's drag controller would pick up; its parts are the colliders of
-// everything it may pick.
+// the things made to be carried (those with a body). A collider without a body that a press would
+// lift is a slip in the scene, found when it takes the press of a thing in front of it; a guard
+// collider that keeps presses off a target (a paint pot) is no fault.
 DragAndDropTarvo* ActiveController(World& w) {
   auto* drag = w.FindObjectOfType<DragAndDropTarvo>();
   return drag && drag->isActiveAndEnabled() ? drag : nullptr;
@@ -411,9 +409,11 @@ DragAndDropTarvo* ActiveController(World& w) {
        if (!ActiveController(w)) return;
        w.ForEachObject(
            [&](GameObject* go) {
-             for (auto* c : go->GetComponents<Collider2D>())
-               if (GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr)
+             for (auto* c : go->GetComponents<Collider2D>()) {
+               GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr;
+               if (thing && thing->GetComponent<Rigidbody2D>())
                  out.push_back({thing, go, c->bounds()});
+             }
            },
            false);
      },
