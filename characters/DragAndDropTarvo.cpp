@@ -278,6 +278,10 @@ GameObject* DragAndDropTarvo::PickTargetOf(const Collider2D* collider) {
 }
 
 GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
+  return PickTargetOf(FirstPickHit(p));
+}
+
+Collider2D* DragAndDropTarvo::FirstPickHit(Vector2 p) const {
   PhysicsWorld* physics = PhysicsWorld::Of(world());
   if (!physics) return nullptr;
   QueryOptions2D options;
@@ -287,7 +291,7 @@ GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
   float length = std::sqrt(p.x * p.x + p.y * p.y);
   Vector2 direction = length > 0 ? Vector2{p.x / length, p.y / length} : Vector2{0, 1};
   std::vector<RaycastHit2D> hits = physics->RaycastAll(p, direction, kPickReach, options);
-  return hits.empty() ? nullptr : PickTargetOf(hits.front().collider);
+  return hits.empty() ? nullptr : hits.front().collider;
 }
 
 void DragAndDropTarvo::PickUp(Vector2 p) {
@@ -412,6 +416,14 @@ DragAndDropTarvo* ActiveController(World& w) {
                  out.push_back({thing, go, c->bounds()});
            },
            false);
+     },
+     [](World& w, Vector2 screen) -> GameObject* {
+       DragAndDropTarvo* drag = ActiveController(w);
+       Camera* cam = Camera::Main(w);
+       if (!drag || !cam) return nullptr;
+       Collider2D* first =
+           drag->FirstPickHit(cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy());
+       return first ? first->gameObject() : nullptr;
      }});
 
 }  // namespace

@@ -52,6 +52,8 @@ class DragAndDropTarvo : public Component {
   /// What a press at a world point picks up: the thing of the first collider the pick-up ray
   /// meets, or nullptr (nothing there, or the first collider is one a press never picks).
   GameObject* PickAt(Vector2 p) const;
+  /// The first collider the pick-up ray from a world point meets, or nullptr.
+  Collider2D* FirstPickHit(Vector2 p) const;
   /// The thing a press on a collider picks up: its body's object, else its own; nullptr for
   /// the tags that are never picked (surfaces, chairs, the panel, faces...).
   static GameObject* PickTargetOf(const Collider2D* collider);

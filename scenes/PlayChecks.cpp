@@ -1,4 +1,8 @@
-// Scenario expectation for the play scenes, used after long random play:
+// Scenario checks for the play scenes:
+//   fill-random-spots
+// puts a heart in every heart slot and a standing star on every star spot still empty, so that
+// one touch check sees every place the random spawns may use on some visit; and, used after long
+// random play,
 //   expect things-in-reach
 // holds when every character and every item the child can drag (a body with an enabled box
 // collider under the drag controller's item parent) is still where a finger can reach it: inside
@@ -13,10 +17,13 @@
 #include "characters/CobbleCharacters.h"
 #include "characters/DragAndDropTarvo.h"
 #include "characters/PlayerSittingController.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/script/ScriptApi.h"
+#include "progress/Stars.h"
+#include "shell/SceneFlow.h"
 
 namespace hv {
 
@@ -71,7 +78,36 @@ void ThingsInReach(ScriptContext& ctx, const Args& a) {
   ctx.Expect(trouble.empty(), "every draggable thing within reach", trouble);
 }
 
+// A copy of original on every spot that holds nothing yet, at the spot's centre.
+int FillSpots(World& w, const GameObject* original, const std::vector<Ref<Transform>>& spots) {
+  int added = 0;
+  if (!original) return 0;
+  for (const Ref<Transform>& spot : spots) {
+    if (!spot || spot->childCount() > 0) continue;
+    GameObject* copy = w.Instantiate(original, spot.get());
+    copy->transform()->SetLocalPosition({0, 0, 0});
+    ++added;
+  }
+  return added;
+}
+
+void FillRandomSpots(ScriptContext& ctx, const Args& a) {
+  if (!a.empty()) throw ScriptError("usage: fill-random-spots");
+  World& w = ctx.world();
+  int hearts = 0, stars = 0;
+  if (auto* ui = w.FindObjectOfType<UiController>())
+    hearts = FillSpots(w, ui->heartPrefab.get(), ui->HearthPositions);
+  if (auto* spawn = w.FindObjectOfType<star_random_spawn>(); spawn && spawn->stars.size() == 2) {
+    stars = FillSpots(w, spawn->stars[0].get(), spawn->poses1) +
+            FillSpots(w, spawn->stars[1].get(), spawn->poses2);
+  }
+  Log("Filled random spots: " + std::to_string(hearts) + " hearts, " + std::to_string(stars) +
+      " stars");
+  ctx.Frames(1);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  RegisterScriptCommand("fill-random-spots", {"fill-random-spots", 0, 0}, FillRandomSpots);
   RegisterGlobalExpectation("things-in-reach", ThingsInReach);
   return true;
 }();

@@ -111,6 +111,7 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
   char counts[96];
   std::snprintf(counts, sizeof counts, "%d parts pressed, %d hidden", check.pressed, check.hidden);
   Log(std::string("Touch check: ") + counts);
+  for (const std::string& skipped : check.skipped) Log("Touch check skipped " + skipped);
   std::string got;
   for (const TouchCheck::Fault& f : check.faults) {
     char at[64];

@@ -29,6 +29,11 @@ namespace {
                                  if (c->enabled()) out.push_back({go, go, c->bounds()});
                              },
                              false);
+                       },
+                       [](World& w, Vector2 screen) -> GameObject* {
+                         Input* input = Input::Of(w);
+                         if (!PointerEvents::Of(w) || !input) return nullptr;
+                         return PointerEvents::TargetAt(w, input->ScreenToWorld(screen).xy());
                        }});
 
 }  // namespace

@@ -102,9 +102,38 @@ TouchCheck CheckTouchables(World& world) {
     }
     if (shows.width <= 0 || shows.height <= 0) {
       ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' off screen");
       continue;
     }
+    // The press goes where the thing's own pictures show: the middle of the part, or when they
+    // are see-through there (a palm's crown and trunk), the spot of them nearest the middle of
+    // what shows.
+    std::vector<size_t> own;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].source && ownerOf[i] == part.thing) own.push_back(i);
+    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
+    };
     Vector2 at{shows.x + shows.width / 2, shows.y + shows.height / 2};
+    if (!own.empty() && !covered(own, at)) {
+      constexpr int kFine = 15;
+      std::vector<Vector2> showing;
+      for (int gx = 0; gx < kFine; ++gx)
+        for (int gy = 0; gy < kFine; ++gy) {
+          Vector2 q{shows.x + shows.width * (gx + 0.5f) / kFine,
+                    shows.y + shows.height * (gy + 0.5f) / kFine};
+          if (covered(own, q)) showing.push_back(q);
+        }
+      if (!showing.empty()) {
+        Vector2 mid{0, 0};
+        for (Vector2 q : showing) mid = mid + q;
+        mid = mid * (1.0f / static_cast<float>(showing.size()));
+        at = *std::min_element(showing.begin(), showing.end(), [&](Vector2 a, Vector2 b) {
+          return Vector2::Distance(a, mid) < Vector2::Distance(b, mid);
+        });
+      }
+    }
     Vector2 screen = cam->WorldToScreenPoint({at.x, at.y, 0}).xy();
     std::vector<TouchAnswer> answers = TouchAnswersAt(world, screen);
     bool mine = false, others = false;
@@ -114,31 +143,62 @@ TouchCheck CheckTouchables(World& world) {
       continue;
     }
 
-    // Hidden: a picture in front of the thing's own covers the point and belongs to nothing that
-    // answers there.
+    // Hidden: pictures in front of the thing's own cover all of it that would show in the part
+    // (a closed door over what is behind it), or a picture in front covers the press point and
+    // belongs to nothing that answers there (a veil, the panel over a prop behind it).
     auto top = topItemOf.find(part.thing);
     DrawKey thingKey = DrawKeyOf(part.thing);
-    bool hidden = false;
-    for (size_t i = 0; i < items.size() && !hidden; ++i) {
-      if (ownerOf[i] == part.thing || !items[i].source) continue;
+    std::vector<size_t> front;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].source || ownerOf[i] == part.thing) continue;
       bool inFront = top != topItemOf.end()
                          ? static_cast<int>(i) > top->second
                          : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
-      if (!inFront || OpacityAt(items[i], at) < kOpaque) continue;
+      if (inFront) front.push_back(i);
+    }
+    bool hidden = false;
+    for (size_t i : front) {
+      if (OpacityAt(items[i], at) < kOpaque) continue;
       bool answering = std::any_of(answers.begin(), answers.end(), [&](const TouchAnswer& a) {
         return ownerOf[i] && a.thing == ownerOf[i];
       });
-      hidden = !answering;
+      if (!answering) hidden = true;
+    }
+    if (!hidden) {
+      // Sample the part on a grid: where the thing's picture shows (everywhere for a thing drawn
+      // nowhere), is something in front of it drawn over it?
+      constexpr int kGrid = 5;
+      int showing = 0, hiddenThere = 0;
+      for (int pass = 0; pass < 2 && showing == 0; ++pass) {
+        for (int gx = 0; gx < kGrid; ++gx) {
+          for (int gy = 0; gy < kGrid; ++gy) {
+            Vector2 q{shows.x + shows.width * (gx + 0.5f) / kGrid,
+                      shows.y + shows.height * (gy + 0.5f) / kGrid};
+            if (pass == 0 && !covered(own, q)) continue;
+            ++showing;
+            if (covered(front, q)) ++hiddenThere;
+          }
+        }
+      }
+      hidden = showing > 0 && hiddenThere == showing;
     }
     if (hidden) {
       ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' hidden");
       continue;
     }
     ++result.pressed;
     std::string problem;
-    if (!mine && !others)
+    if (!mine && !others) {
       problem = "nothing answers";
-    else if (!mine)
+      std::string landed;
+      for (const TouchPath& path : Paths()) {
+        GameObject* on = path.landsOn ? path.landsOn(world, screen) : nullptr;
+        if (!on) continue;
+        landed += (landed.empty() ? "" : ", ") + ("'" + on->Path() + "' (" + path.name + ")");
+      }
+      if (!landed.empty()) problem += ", the press lands on " + landed;
+    } else if (!mine)
       problem = "answered by " + Describe(answers, part.thing) + " instead";
     else
       problem = "also answered by " + Describe(answers, part.thing);

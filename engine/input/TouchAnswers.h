@@ -26,6 +26,9 @@ struct TouchPath {
   std::function<GameObject*(World&, Vector2 screen)> answerAt;
   /// Adds the parts this path answers presses on.
   std::function<void(World&, std::vector<TouchPart>&)> parts;
+  /// The object a press at a screen point lands on through this path, answering or not (the
+  /// topmost graphic's, the first collider's); may be empty.
+  std::function<GameObject*(World&, Vector2 screen)> landsOn;
 };
 
 /// Adds a path (at static-initialisation time, next to the code that acts on presses).
@@ -55,14 +58,16 @@ struct TouchCheck {
   std::vector<Fault> faults;
   int pressed = 0;  ///< parts pressed
   int hidden = 0;   ///< parts skipped: off screen, or under a picture that does not answer
+  /// The parts skipped, as "'PART' off screen" or "'PART' hidden".
+  std::vector<std::string> skipped;
 };
 
 /// Presses every touchable part at the centre of where it shows on screen, and checks that its
 /// thing, and nothing else, answers there. A part is skipped when none of it shows inside the
 /// camera's view (and the viewport clipping its thing's picture), or when its thing is hidden
-/// there: a picture drawn in front of the thing covers the point and belongs to nothing that
-/// answers there (a veil, a panel, a cupboard front). Throws std::runtime_error without a main
-/// camera.
+/// there: pictures drawn in front of the thing cover all of it that the part would show (a
+/// closed door), or a picture in front covers the press point and belongs to nothing that
+/// answers there (a veil, the panel). Throws std::runtime_error without a main camera.
 TouchCheck CheckTouchables(World& world);
 
 }  // namespace hv

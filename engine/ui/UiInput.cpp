@@ -90,6 +90,11 @@ Rect WorldArea(const Graphic* g) {
              }
            },
            false);
+     },
+     [](World& w, Vector2 screen) -> GameObject* {
+       UiInput* ui = UiInput::Of(w);
+       Graphic* g = ui ? ui->Raycast(screen) : nullptr;
+       return g ? g->gameObject() : nullptr;
      }});
 
 }  // namespace

@@ -94,11 +94,18 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
        {"Canvas/Button: answered by 'Canvas/Top' (button) instead"},
        2,
        0},
+      {"a door drawn over the whole of a button hides it: only the door is pressed",
+       std::string(kButton) +
+           R"(, {"name": "Door", "rect": {"size": [240, 240]},
+               "components": [{"type": "Image"}, {"type": "Button"}]})",
+       {},
+       1,
+       1},
       {"an invisible image over a button swallows its press",
        std::string(kButton) +
            R"(, {"name": "Glass", "rect": {"size": [300, 300]},
                "components": [{"type": "Image", "color": [1, 1, 1, 0]}]})",
-       {"Canvas/Button: nothing answers"},
+       {"Canvas/Button: nothing answers, the press lands on 'Canvas/Glass' (button)"},
        1,
        0},
       {"a veil drawn over a button hides it",
@@ -116,15 +123,27 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
         "Canvas/Button: also answered by 'Canvas/Edge' (pick-up)"},
        2,
        0},
+      {"a toy drawn only on its left third is pressed there, clear of the button to its right",
+       R"({"name": "Button", "rect": {"size": [80, 80]}, "position": [30, 0],
+          "components": [{"type": "Image"}, {"type": "Button"}]},
+          {"name": "Toy", "rect": {"size": [100, 100]}, "components": [
+            {"type": "Image", "raycastTarget": false, "fillMethod": "Horizontal",
+             "fillAmount": 0.3},
+            {"type": "Rigidbody2D", "bodyType": "Static"},
+            {"type": "BoxCollider2D", "size": [100, 100]}]})",
+       {"Canvas/Button: also answered by 'Canvas/Toy' (pick-up)"},
+       2,
+       0},
       {"a surface collider in front of a toy stops its pick-up",
        Toy("Toy", 0, 0) + R"(, {"name": "Shelf", "tag": "surface", "rect": {"size": [300, 40]},
           "components": [{"type": "BoxCollider2D", "size": [300, 40]}]})",
-       {"Canvas/Toy: nothing answers"},
+       {"Canvas/Toy: nothing answers, the press lands on 'Canvas/Shelf' (pick-up), 'Canvas/Shelf' "
+        "(press)"},
        1,
        0},
-      {"a tapped collider under a toy: the front-most collider gets the press",
-       R"({"name": "Knob", "rect": {"size": [100, 100]}, "components": [
-            {"type": "BoxCollider2D", "size": [100, 100]}, {"type": "Drag"}]}, )" +
+      {"a knob shows around a toy lying on its middle: the front-most collider gets the press",
+       R"({"name": "Knob", "rect": {"size": [200, 200]}, "components": [{"type": "Image"},
+            {"type": "BoxCollider2D", "size": [200, 200]}, {"type": "Drag"}]}, )" +
            Toy("Toy", 0, 0),
        {"Canvas/Knob: answered by 'Canvas/Toy' (pick-up) instead"},
        // The knob has no body: the drag controller would pick it up too, so it is pressed as
