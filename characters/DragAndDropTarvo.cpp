@@ -393,7 +393,9 @@ void DragAndDropTarvo::DropItem() {
 namespace {
 
 // Presses pick up what the scene's drag controller would pick up; its parts are the colliders of
-// everything it may pick.
+// the things made to be carried (those with a body). A collider without a body that a press would
+// lift is a slip in the scene, found when it takes the press of a thing in front of it; a guard
+// collider that keeps presses off a target (a paint pot) is no fault.
 DragAndDropTarvo* ActiveController(World& w) {
   auto* drag = w.FindObjectOfType<DragAndDropTarvo>();
   return drag && drag->isActiveAndEnabled() ? drag : nullptr;
@@ -411,9 +413,11 @@ DragAndDropTarvo* ActiveController(World& w) {
        if (!ActiveController(w)) return;
        w.ForEachObject(
            [&](GameObject* go) {
-             for (auto* c : go->GetComponents<Collider2D>())
-               if (GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr)
+             for (auto* c : go->GetComponents<Collider2D>()) {
+               GameObject* thing = c->enabled() ? DragAndDropTarvo::PickTargetOf(c) : nullptr;
+               if (thing && thing->GetComponent<Rigidbody2D>())
                  out.push_back({thing, go, c->bounds()});
+             }
            },
            false);
      },

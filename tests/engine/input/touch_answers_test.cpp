@@ -141,13 +141,20 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
         "(press)"},
        1,
        0},
+      {"a target without a body kept from the pick-up by a guard in front is no touchable thing",
+       R"({"name": "Pot", "tag": "Color", "rect": {"size": [100, 100]}, "components": [
+            {"type": "Image"}, {"type": "BoxCollider2D", "size": [100, 100], "isTrigger": true}]},
+          {"name": "Guard", "tag": "Finish", "rect": {"size": [120, 120]}, "components": [
+            {"type": "BoxCollider2D", "size": [120, 120], "isTrigger": true}]})",
+       {},
+       0,
+       0},
       {"a knob shows around a toy lying on its middle: the front-most collider gets the press",
        R"({"name": "Knob", "rect": {"size": [200, 200]}, "components": [{"type": "Image"},
             {"type": "BoxCollider2D", "size": [200, 200]}, {"type": "Drag"}]}, )" +
            Toy("Toy", 0, 0),
        {"Canvas/Knob: answered by 'Canvas/Toy' (pick-up) instead"},
-       // The knob has no body: the drag controller would pick it up too, so it is pressed as
-       // the thing of both paths, once.
+       // The knob and the toy are each pressed once.
        2,
        0},
   };
