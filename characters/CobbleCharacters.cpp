@@ -84,12 +84,11 @@ void CobbleCharacters::StopBody() {
 }
 
 void CobbleCharacters::SettleBody() {
-  // Seated and lying characters are not pushed by what falls or rolls onto them; the drag
-  // controller makes them movable again when they are picked up.
-  if (auto* body = GetComponent<Rigidbody2D>()) {
-    body->Halt();
-    body->bodyType = RigidbodyType2D::Kinematic;
-  }
+  settled_.Settle(GetComponent<Rigidbody2D>());
+}
+
+void CobbleCharacters::FreeBody() {
+  settled_.Free(GetComponent<Rigidbody2D>());
 }
 
 void CobbleCharacters::Start() {

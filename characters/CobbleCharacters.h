@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "characters/SettledBody.h"
 #include "engine/ui/Image.h"
 
 namespace hv {
@@ -73,6 +74,9 @@ class CobbleCharacters : public Component {
   void ChairColliderOn();
   /// Frees the bed or shower just left (called on every drop).
   void AfterSleepAwake();
+  /// Called by the drag controller as it picks the character up: a seated or lying body
+  /// weighs its own again.
+  void FreeBody();
   GameObject* generatePrefabs(GameObject* obj, Transform* pos);
   /// Puts on a clothing item let go over the character (trousers, shirt or frock by its
   /// tag) and leaves what it took off folded in the scene.
@@ -84,6 +88,7 @@ class CobbleCharacters : public Component {
  private:
   bool Held() const;
   void StopBody();
+  /// Seated and lying characters are not moved by what falls onto them.
   void SettleBody();
   void SitDown(GameObject* chair);
   void ReturnToPanel(GameObject* panel);
@@ -97,6 +102,7 @@ class CobbleCharacters : public Component {
   void DressPose();
   /// Where the character stands in the panel (its place when the scene started).
   float panelHomeY_ = 0;
+  SettledBody settled_;
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>
   void Guarded(F&& f);

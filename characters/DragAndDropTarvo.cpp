@@ -65,10 +65,6 @@ GameObject* FirstChild(GameObject* go) {
                                                  : nullptr;
 }
 
-bool IsCharacter(const GameObject* go) {
-  return go->GetComponent<CobbleCharacters>() || go->GetComponent<PlayerSittingController>();
-}
-
 bool InPanel(const GameObject* go) {
   if (auto* c = go->GetComponent<CobbleCharacters>()) return c->inPanel;
   if (auto* c = go->GetComponent<PlayerSittingController>()) return c->inPanel;
@@ -307,11 +303,11 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
     PlayAnimation(go, true);
     if (GameObject* flame = FirstChild(go)) flame->transform()->SetEulerAngles({0, 0, -20});
   }
-  if (auto* body = go->GetComponent<Rigidbody2D>()) {
-    body->simulated = true;
-    // A seated or lying character was made immovable; in the hand it moves again.
-    if (IsCharacter(go)) body->bodyType = RigidbodyType2D::Dynamic;
-  }
+  if (auto* body = go->GetComponent<Rigidbody2D>()) body->simulated = true;
+  if (auto* c = go->GetComponent<CobbleCharacters>())
+    c->FreeBody();
+  else if (auto* c = go->GetComponent<PlayerSittingController>())
+    c->FreeBody();
   SetTrigger(go, true);
   if (Transform* parent = go->transform()->parent()) temp = parent->gameObject();
   if (go->CompareTag("Towel")) {

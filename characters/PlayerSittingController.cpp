@@ -37,12 +37,11 @@ void PlayerSittingController::StopBody() {
 }
 
 void PlayerSittingController::SettleBody() {
-  // Seated and lying children are not pushed by what falls onto them; picking one up makes
-  // it movable again.
-  if (auto* body = GetComponent<Rigidbody2D>()) {
-    body->Halt();
-    body->bodyType = RigidbodyType2D::Kinematic;
-  }
+  settled_.Settle(GetComponent<Rigidbody2D>());
+}
+
+void PlayerSittingController::FreeBody() {
+  settled_.Free(GetComponent<Rigidbody2D>());
 }
 
 void PlayerSittingController::OpenEyes() {

@@ -3,6 +3,7 @@
 // (second child), blinking, items in the hand of both bodies, beds, water objects, the
 // way back into the character panel, and the named seats that carry it in their own pose.
 
+#include "characters/SettledBody.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -54,6 +55,9 @@ class PlayerSittingController : public Component {
   void ChangePickingSprite(int index);
   /// Switches the character's own animator off and stops the sound effect.
   void DisableAnimator();
+  /// Called by the drag controller as it picks the child up: a seated or lying body weighs
+  /// its own again.
+  void FreeBody();
 
  private:
   bool Held() const;
@@ -65,6 +69,7 @@ class PlayerSittingController : public Component {
   void ShowBodies(bool standing);
   /// Where the child stands in the panel (its place when the scene started).
   float panelHomeY_ = 0;
+  SettledBody settled_;
 };
 
 }  // namespace hv
