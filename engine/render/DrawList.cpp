@@ -146,7 +146,7 @@ bool DrawItem::SameLookBesidesSprite(const DrawItem& o) const {
          color == o.color && triangles == o.triangles && clipped == o.clipped &&
          (!clipped || clip == o.clip) && text == o.text && fontSize == o.fontSize &&
          alignment == o.alignment && verticalAlignment == o.verticalAlignment &&
-         version == o.version;
+         version == o.version && scenery == o.scenery;
 }
 
 bool SameLook(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {

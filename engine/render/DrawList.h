@@ -49,6 +49,8 @@ struct DrawItem {
   bool clipped = false;               ///< drawn only inside clip (scroll viewports)
   Rect clip;                          ///< world units
   std::vector<DrawHole> holes;        ///< parts not drawn (an object's masks)
+  /// Part of the scene itself (sky, sea, floor): continued into the bars around the picture.
+  bool scenery = false;
   // Text
   std::string text;
   float fontSize = 0;         ///< letter height in world units

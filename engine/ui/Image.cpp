@@ -20,6 +20,7 @@ HV_REGISTER_COMPONENT(Image) {
   r.Field("fillClockwise", &Image::fillClockwise);
   r.Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
   r.Field("preserveAspect", &Image::preserveAspect);
+  r.Field("scenery", &Image::scenery);
   r.Op("SetNativeSize", &Image::SetNativeSize);
   r.Check([](const Image& i) -> std::string {
     int origins = i.fillMethod == FillMethod::Radial360 ? 4 : 2;

@@ -28,6 +28,9 @@ class Image : public Graphic {
   float alphaHitTestMinimumThreshold = 0;
   /// Draws the sprite at its own proportions, as large as fits and centred in the rectangle.
   bool preserveAspect = false;
+  /// A picture of the scene itself (a band of sea and sand) that goes on into the bars around the
+  /// game's picture in a window of another shape; the scene's background does so without it.
+  bool scenery = false;
 
   /// Drawn part, 0..1.
   float fillAmount() const { return fillAmount_; }

@@ -100,6 +100,7 @@ void CollectUi(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
       float f = image->fillAmount();
       if (f <= 0) continue;
       item.sprite = image->sprite;
+      item.scenery = image->scenery;
       if (image->preserveAspect && image->sprite && image->sprite->height > 0 && item.size.y > 0) {
         float aspect = static_cast<float>(image->sprite->width) / image->sprite->height;
         if (item.size.x / item.size.y > aspect)

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "tests/support/TempAssets.h"
@@ -173,30 +175,54 @@ TEST(Window, FullscreenCoversTheDisplayAndTheKeysSwitchIt) {
 
 // A headless screenshot of another shape than 16:9 is of the whole output: the game plays in the
 // 16:9 picture between bars, undistorted, and the bars go on from the picture's edges instead of
-// being black: the scene's background picture stretched out from its outermost pixels, or the
-// camera's background colour where the scene has no background picture.
+// being black: the scene's background picture and the pictures marked as scenery (the beach's
+// sea and sand) stretched out from their outermost pixels, or the camera's background colour
+// where the scene has no background picture.
 TEST(Window, BarsAroundThePictureContinueTheScene) {
+  // A scene picture across the whole width, over rows `from` to `to` of the picture (0 = top).
+  struct Band {
+    const char* art;
+    float from, to;
+  };
   struct Case {
     const char* what;
-    const char* scene;     // a build-order name or a test scene file
-    const char* backdrop;  // the scene's background art, null for none
+    const char* scene;  // a build-order name or a test scene file
     int w, h;
     SDL_Rect picture;
+    std::vector<Band> bands;  // back to front; none: the camera's background colour
   };
+  const float horizon = 1 - 610.0f / 1080;  // where the beach's sea and sand begin
   const Case cases[] = {
-      {"tall window, kitchen", "6.Kitchen", "kitchen/background", 600, 900, {0, 281, 600, 338}},
-      {"very wide window, kitchen",
+      {"tall window, kitchen",
        "6.Kitchen",
-       "kitchen/background",
-       2400,
-       600,
-       {666, 0, 1067, 600}},
-      {"tall window, no background picture",
-       HV_TEST_DIR "/data/window/pixels.json",
-       nullptr,
        600,
        900,
-       {0, 281, 600, 338}},
+       {0, 281, 600, 338},
+       {{"kitchen/background", 0, 1}}},
+      {"very wide window, kitchen",
+       "6.Kitchen",
+       2400,
+       600,
+       {666, 0, 1067, 600},
+       {{"kitchen/background", 0, 1}}},
+      {"very wide window, beach",
+       "10.Beach",
+       2600,
+       700,
+       {678, 0, 1244, 700},
+       {{"beach/sky", 0, 1}, {"beach/sea_sand", horizon, 1}}},
+      {"tall window, beach",
+       "10.Beach",
+       600,
+       900,
+       {0, 281, 600, 338},
+       {{"beach/sky", 0, 1}, {"beach/sea_sand", horizon, 1}}},
+      {"tall window, no background picture",
+       HV_TEST_DIR "/data/window/pixels.json",
+       600,
+       900,
+       {0, 281, 600, 338},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,27 +237,32 @@ TEST(Window, BarsAroundThePictureContinueTheScene) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     SDL_Surface* shot = IMG_Load((out.dir() / "shot.png").c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
-    SDL_Surface* art = nullptr;
-    if (c.backdrop) {
-      std::string file = std::string(HV_BINARY_DIR "/assets/art/") + c.backdrop + ".png";
-      art = IMG_Load(file.c_str());
-      ASSERT_NE(art, nullptr) << file;
+    std::vector<SDL_Surface*> arts;
+    for (const Band& band : c.bands) {
+      std::string file = std::string(HV_BINARY_DIR "/assets/art/") + band.art + ".png";
+      arts.push_back(IMG_Load(file.c_str()));
+      ASSERT_NE(arts.back(), nullptr) << file;
     }
     EXPECT_EQ(shot->w, c.w);
     EXPECT_EQ(shot->h, c.h);
     const SDL_Rect& p = c.picture;
     bool sides = p.x > 0;
-    // Along both bars, the pixel just outside the picture against the background's own edge
-    // pixel there (the background picture spans the whole view).
+    // Along both bars, the pixel just outside the picture against the scene's own edge pixel
+    // there: that of the front-most band at that row.
     for (int i = 1; i < 8; ++i) {
       int along = (sides ? p.h : p.w) * i / 8;
       for (bool first : {true, false}) {
         int x = sides ? (first ? p.x - 2 : p.x + p.w + 1) : p.x + along;
         int y = sides ? p.y + along : (first ? p.y - 2 : p.y + p.h + 1);
+        float row = sides ? static_cast<float>(along) / p.h : (first ? 0.0f : 1.0f);
         Rgb want{0x33, 0x66, 0x99};
-        if (art) {
+        for (size_t b = 0; b < c.bands.size(); ++b) {
+          const Band& band = c.bands[b];
+          if (row < band.from || row > band.to) continue;
+          SDL_Surface* art = arts[b];
           int ax = sides ? (first ? 0 : art->w - 1) : along * art->w / p.w;
-          int ay = sides ? along * art->h / p.h : (first ? 0 : art->h - 1);
+          int ay = std::clamp(static_cast<int>((row - band.from) / (band.to - band.from) * art->h),
+                              0, art->h - 1);
           want = PixelAt(art, ax, ay);
         }
         Rgb got = PixelAt(shot, x, y);
@@ -241,11 +272,11 @@ TEST(Window, BarsAroundThePictureContinueTheScene) {
             << "at (" << x << ", " << y << "): " << Show(got) << ", the scene there " << Show(want);
       }
     }
-    if (!art) {
+    if (c.bands.empty()) {
       // The undistorted test scene: the red sprite at world (-4, 0), 31.3 pixels per unit.
       EXPECT_TRUE(Near(PixelAt(shot, 175, 450), {255, 0, 0})) << Show(PixelAt(shot, 175, 450));
     }
-    if (art) SDL_FreeSurface(art);
+    for (SDL_Surface* art : arts) SDL_FreeSurface(art);
     SDL_FreeSurface(shot);
   }
 }

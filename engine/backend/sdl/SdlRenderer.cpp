@@ -311,61 +311,84 @@ int SdlRenderer::Paint(const Shown& shown) {
   return static_cast<int>(items.size());
 }
 
-const DrawItem* SdlRenderer::Backdrop(const Shown& shown) {
+std::vector<const DrawItem*> SdlRenderer::Scenery(const Shown& shown) {
   const Rect& view = shown.view;
+  const float slack = view.width * 1e-3f;  // to within a hair
+  std::vector<const DrawItem*> out;
   for (const DrawItem& item : shown.items) {
     if (item.kind != DrawItem::Kind::Sprite || !item.sprite || !item.triangles.empty() ||
         !item.holes.empty() || item.clipped || std::fabs(item.rotation) >= 0.01f || item.flipX ||
         item.flipY || item.uv.x != 0 || item.uv.y != 0 || item.uv.width != 1 ||
-        item.uv.height != 1 || item.color.a < 1)
+        item.uv.height != 1 || item.color.a <= 0)
       continue;
-    // Covers the whole view, to within a hair.
-    const float slack = view.width * 1e-3f;
-    if (item.center.x - item.size.x / 2 <= view.x + slack &&
-        item.center.x + item.size.x / 2 >= view.x + view.width - slack &&
-        item.center.y - item.size.y / 2 <= view.y + slack &&
-        item.center.y + item.size.y / 2 >= view.y + view.height - slack)
-      return &item;
+    bool covers = item.color.a >= 1 && item.center.x - item.size.x / 2 <= view.x + slack &&
+                  item.center.x + item.size.x / 2 >= view.x + view.width - slack &&
+                  item.center.y - item.size.y / 2 <= view.y + slack &&
+                  item.center.y + item.size.y / 2 >= view.y + view.height - slack;
+    // The first picture that covers the whole view is the scene's background; pictures marked
+    // as scenery (a band of sea and sand) go on from there.
+    if (item.scenery || (covers && out.empty())) out.push_back(&item);
   }
-  return nullptr;
+  return out;
 }
 
 void SdlRenderer::DrawBars(const Shown& shown, const SDL_Rect& vp) {
   int ow = shown.outputWidth, oh = shown.outputHeight;
   bool sides = vp.x > 0;  // a wider window: bars left and right; else above and below
-  // The scenery goes on into the bars: the backdrop's outermost pixels at each edge of the
-  // picture, stretched out to the window's edge.
-  if (const DrawItem* back = Backdrop(shown)) {
-    Picture& picture = PictureOf(*back->sprite);
+  const Rect& view = shown.view;
+  const float sx = vp.w / view.width, sy = vp.h / view.height;
+  const float slack = view.width * 1e-3f;
+  // The scenery goes on into the bars: each scenery picture's outermost pixels at an edge of the
+  // picture it reaches, stretched out to the window's edge, in drawing order.
+  for (const DrawItem* item : Scenery(shown)) {
+    Picture& picture = PictureOf(*item->sprite);
     int tw = 0, th = 0;
     if (picture.texture) SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
-    if (tw > 0 && th > 0) {
-      const Rect& view = shown.view;
-      float left = back->center.x - back->size.x / 2;
-      float top = back->center.y + back->size.y / 2;
-      // Texture pixel of a world point (from the picture's top-left corner).
-      auto px = [&](float x) {
-        return std::clamp(static_cast<int>((x - left) / back->size.x * tw), 0, tw - 1);
-      };
-      auto py = [&](float y) {
-        return std::clamp(static_cast<int>((top - y) / back->size.y * th), 0, th - 1);
-      };
-      int x0 = px(view.x), x1 = std::max(x0 + 1, px(view.x + view.width));
-      int y0 = py(view.y + view.height), y1 = std::max(y0 + 1, py(view.y));
-      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-      SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(picture.texture, 255);
-      if (sides) {
-        SDL_Rect from{x0, y0, 1, y1 - y0}, to{0, vp.y, vp.x, vp.h};
+    if (tw <= 0 || th <= 0) continue;
+    float left = item->center.x - item->size.x / 2, right = left + item->size.x;
+    float bottom = item->center.y - item->size.y / 2, top = bottom + item->size.y;
+    // Texture pixel of a world point (from the picture's top-left corner).
+    auto px = [&](float x) {
+      return std::clamp(static_cast<int>((x - left) / item->size.x * tw), 0, tw - 1);
+    };
+    auto py = [&](float y) {
+      return std::clamp(static_cast<int>((top - y) / item->size.y * th), 0, th - 1);
+    };
+    const Color& c = item->color;
+    SDL_SetTextureBlendMode(picture.texture,
+                            picture.opaque && c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture.texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(picture.texture, Byte(c.a));
+    if (sides) {
+      // Its rows within the view, on the window's rows.
+      float y0 = std::min(top, view.y + view.height), y1 = std::max(bottom, view.y);
+      if (y1 >= y0) continue;
+      int rowTop = vp.y + static_cast<int>(std::lround((view.y + view.height - y0) * sy));
+      int rowBottom = vp.y + static_cast<int>(std::lround((view.y + view.height - y1) * sy));
+      int t0 = py(y0), t1 = std::max(t0 + 1, py(y1));
+      if (left <= view.x + slack) {
+        SDL_Rect from{px(view.x), t0, 1, t1 - t0}, to{0, rowTop, vp.x, rowBottom - rowTop};
         SDL_RenderCopy(renderer_, picture.texture, &from, &to);
-        from.x = x1 - 1;
-        to = {vp.x + vp.w, vp.y, ow - vp.x - vp.w, vp.h};
+      }
+      if (right >= view.x + view.width - slack) {
+        SDL_Rect from{std::max(0, px(view.x + view.width) - 1), t0, 1, t1 - t0},
+            to{vp.x + vp.w, rowTop, ow - vp.x - vp.w, rowBottom - rowTop};
         SDL_RenderCopy(renderer_, picture.texture, &from, &to);
-      } else {
-        SDL_Rect from{x0, y0, x1 - x0, 1}, to{vp.x, 0, vp.w, vp.y};
+      }
+    } else {
+      float x0 = std::max(left, view.x), x1 = std::min(right, view.x + view.width);
+      if (x1 <= x0) continue;
+      int colLeft = vp.x + static_cast<int>(std::lround((x0 - view.x) * sx));
+      int colRight = vp.x + static_cast<int>(std::lround((x1 - view.x) * sx));
+      int u0 = px(x0), u1 = std::max(u0 + 1, px(x1));
+      if (top >= view.y + view.height - slack) {
+        SDL_Rect from{u0, py(view.y + view.height), u1 - u0, 1},
+            to{colLeft, 0, colRight - colLeft, vp.y};
         SDL_RenderCopy(renderer_, picture.texture, &from, &to);
-        from.y = y1 - 1;
-        to = {vp.x, vp.y + vp.h, vp.w, oh - vp.y - vp.h};
+      }
+      if (bottom <= view.y + slack) {
+        SDL_Rect from{u0, std::max(0, py(view.y) - 1), u1 - u0, 1},
+            to{colLeft, vp.y + vp.h, colRight - colLeft, oh - vp.y - vp.h};
         SDL_RenderCopy(renderer_, picture.texture, &from, &to);
       }
     }

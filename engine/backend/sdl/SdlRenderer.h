@@ -60,8 +60,9 @@ class SdlRenderer {
   /// Drops the textures of pictures the asset catalogue let go (a scene change).
   void DropReleased();
   int Paint(const Shown& shown);
-  /// The bottom-most picture that covers the whole view (a scene's background), or null.
-  static const DrawItem* Backdrop(const Shown& shown);
+  /// The pictures of the scene itself, back to front: the bottom-most picture that covers the
+  /// whole view (its background) and the pictures marked as scenery.
+  static std::vector<const DrawItem*> Scenery(const Shown& shown);
   /// Fills the bars around the picture of a window of another shape than 16:9.
   void DrawBars(const Shown& shown, const SDL_Rect& viewport);
 
