@@ -101,18 +101,20 @@ const GraphicTarget* FindGraphic(GameObject* go, Component*& found) {
   return nullptr;
 }
 
+// Position, scale and rotation tracks move the transform through its registered fields.
 AnimKey ReadProperty(GameObject* go, AnimProperty p) {
   AnimKey k;
-  Transform* t = go->transform();
+  Transform& t = *go->transform();
+  const PoseFields& pose = PoseFields::Get();
   switch (p) {
     case AnimProperty::Position:
-      k.vec = t->localPosition();
+      k.vec = pose.position->getVector3(t);
       break;
     case AnimProperty::Scale:
-      k.vec = t->localScale();
+      k.vec = pose.scale->getVector3(t);
       break;
     case AnimProperty::Rotation:
-      k.vec = {t->localEulerAngles().z, 0, 0};
+      k.vec = {pose.rotation->getVector3(t).z, 0, 0};
       break;
     case AnimProperty::Active:
       k.flag = go->activeSelf();
@@ -131,17 +133,19 @@ AnimKey ReadProperty(GameObject* go, AnimProperty p) {
 }
 
 void WriteProperty(GameObject* go, AnimProperty p, const AnimKey& k) {
-  Transform* t = go->transform();
+  Transform& t = *go->transform();
+  const PoseFields& pose = PoseFields::Get();
   switch (p) {
     case AnimProperty::Position:
-      t->SetLocalPosition(k.vec);
+      pose.position->setVector3(t, k.vec);
       break;
     case AnimProperty::Scale:
-      t->SetLocalScale(k.vec);
+      pose.scale->setVector3(t, k.vec);
       break;
     case AnimProperty::Rotation: {
-      Vector3 e = t->localEulerAngles();
-      t->SetLocalEulerAngles({e.x, e.y, k.vec.x});
+      // A rotation track turns about z only.
+      Vector3 e = pose.rotation->getVector3(t);
+      pose.rotation->setVector3(t, {e.x, e.y, k.vec.x});
       break;
     }
     case AnimProperty::Active:

@@ -21,6 +21,13 @@ void TypeInfo::Resolve() const {
   for (const TypeInfo* b : baseCache_)
     for (const FieldInfo* f : b->AllFields()) fieldCache_.push_back(f);
   for (const auto& f : fields) fieldCache_.push_back(&f);
+  // Checks in the same order: the bases' first (each base's own bases before it).
+  checkCache_.clear();
+  for (const TypeInfo* b : baseCache_) {
+    b->Resolve();
+    for (const auto* check : b->checkCache_) checkCache_.push_back(check);
+  }
+  for (const auto& check : checks) checkCache_.push_back(&check);
 }
 
 const std::vector<const TypeInfo*>& TypeInfo::Bases() const {
@@ -57,15 +64,16 @@ const std::vector<const FieldInfo*>& TypeInfo::AllFields() const {
 }
 
 LoadErrors TypeInfo::RunChecks(const Component& c) const {
+  Resolve();
   LoadErrors out;
-  for (const TypeInfo* b : Bases()) out.Append(b->RunChecks(c));
-  for (const auto& check : checks)
-    if (std::string err = check(c); !err.empty()) out.Add(std::move(err));
+  for (const auto* check : checkCache_)
+    if (std::string err = (*check)(c); !err.empty()) out.Add(std::move(err));
   return out;
 }
 
 void TypeInfo::CopyFields(Component& dst, const Component& src) const {
-  for (const FieldInfo* f : AllFields()) f->copy(dst, src);
+  for (const FieldInfo* f : AllFields())
+    if (f->copy) f->copy(dst, src);
 }
 
 void TypeInfo::RemapRefs(Component& dst, const std::function<void*(const void*)>& map) const {

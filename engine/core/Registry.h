@@ -57,9 +57,27 @@ struct FieldInfo {
   /// Reads a scene-data value; what is wrong with it, empty on success.
   std::function<LoadErrors(Component&, const json&, FieldContext&)> read;
   std::function<json(const Component&, FieldContext&)> write;
+  /// Copies the value for Instantiate (null for a view of other fields, which has nothing of
+  /// its own to copy).
   std::function<void(Component&, const Component&)> copy;
   /// Points references at copies (null when the field holds none).
   std::function<void(Component&, const std::function<void*(const void*)>&)> remap;
+  /// The value of a Vector3 field without JSON, for readers and writers that run every frame
+  /// (animation tracks, the runner's checks); null for other fields.
+  std::function<Vector3(const Component&)> getVector3;
+  std::function<void(Component&, Vector3)> setVector3;
+};
+
+/// The transform's registered pose fields, looked up once. Local position, Euler angles and
+/// scale are scene data; the world position and Euler angles are views of them for scripts
+/// and checks (not copied, not written to files).
+struct PoseFields {
+  const FieldInfo* position = nullptr;
+  const FieldInfo* rotation = nullptr;
+  const FieldInfo* scale = nullptr;
+  const FieldInfo* worldPosition = nullptr;
+  const FieldInfo* worldRotation = nullptr;
+  static const PoseFields& Get();
 };
 
 /// One registered operation.
@@ -114,6 +132,7 @@ struct TypeInfo {
   mutable uint64_t resolvedAt_ = 0;  // registry version the caches below were made at
   mutable std::vector<const TypeInfo*> baseCache_;
   mutable std::vector<const FieldInfo*> fieldCache_;
+  mutable std::vector<const std::function<std::string(const Component&)>*> checkCache_;
 };
 
 class Registry {

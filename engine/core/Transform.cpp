@@ -36,9 +36,11 @@ json WriteVector(Vector3 v) {
   return json::array({v.x, v.y, v.z});
 }
 
-// A pose field: how it is read from scene data, written back and copied.
+// A pose field: how it is read from scene data, written back, copied (null: a view that is not
+// copied) and reached as a Vector3.
 FieldInfo PoseField(const char* name, LoadErrors (*read)(Transform&, const json&),
-                    json (*write)(const Transform&), void (*copy)(Transform&, const Transform&)) {
+                    json (*write)(const Transform&), void (*copy)(Transform&, const Transform&),
+                    Vector3 (*get)(const Transform&), void (*set)(Transform&, Vector3)) {
   FieldInfo f;
   f.name = name;
   f.typeName = "Vector3";
@@ -48,10 +50,30 @@ FieldInfo PoseField(const char* name, LoadErrors (*read)(Transform&, const json&
   f.write = [write](const Component& c, FieldContext&) {
     return write(static_cast<const Transform&>(c));
   };
-  f.copy = [copy](Component& d, const Component& s) {
-    copy(static_cast<Transform&>(d), static_cast<const Transform&>(s));
-  };
+  if (copy)
+    f.copy = [copy](Component& d, const Component& s) {
+      copy(static_cast<Transform&>(d), static_cast<const Transform&>(s));
+    };
+  f.getVector3 = [get](const Component& c) { return get(static_cast<const Transform&>(c)); };
+  f.setVector3 = [set](Component& c, Vector3 v) { set(static_cast<Transform&>(c), v); };
   return f;
+}
+
+// Euler angles as scene data gives them: degrees about z, or [x, y, z].
+LoadErrors ReadEuler(const json& j, Vector3& out) {
+  if (j.is_number()) {
+    float z;
+    if (!ReadFloat(j, z)) return "expected a number within float range";
+    out = {0, 0, z};
+    return {};
+  }
+  if (!j.is_array() || j.size() != 3) return "expected degrees about z or [x, y, z]";
+  return ReadPoseVector(j, out, 0);
+}
+
+json WriteEuler(Vector3 e) {
+  if (e.x == 0 && e.y == 0) return e.z;
+  return WriteVector(e);
 }
 
 // A rectangle field ("size", "pivot") of a UI object: [x, y].
@@ -86,46 +108,79 @@ HV_REGISTER_COMPONENT(Transform) {
       "position",
       [](Transform& t, const json& j) {
         Vector3 v;
-        if (auto e = ReadPoseVector(j, v, 0); !e.empty()) return e;
+        if (auto e = ReadPoseVector(j, v, 0); !e.ok()) return e;
         t.SetLocalPosition(v);
         return LoadErrors();
       },
       [](const Transform& t) { return WriteVector(t.localPosition()); },
-      [](Transform& d, const Transform& s) { d.SetLocalPosition(s.localPosition()); }));
+      [](Transform& d, const Transform& s) { d.SetLocalPosition(s.localPosition()); },
+      [](const Transform& t) { return t.localPosition(); },
+      [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }));
   r.AddField(PoseField(
       "rotation",
-      [](Transform& t, const json& j) -> LoadErrors {
-        // Degrees about z, or [x, y, z].
-        float z;
-        if (j.is_number()) {
-          if (!ReadFloat(j, z)) return "expected a number within float range";
-          t.SetLocalEulerAngles({0, 0, z});
-          return {};
-        }
-        if (!j.is_array() || j.size() != 3) return "expected degrees about z or [x, y, z]";
+      [](Transform& t, const json& j) {
         Vector3 v;
-        if (auto e = ReadPoseVector(j, v, 0); !e.empty()) return e;
+        if (auto e = ReadEuler(j, v); !e.ok()) return e;
         t.SetLocalEulerAngles(v);
-        return {};
+        return LoadErrors();
       },
-      [](const Transform& t) -> json {
-        Vector3 e = t.localEulerAngles();
-        if (e.x == 0 && e.y == 0) return e.z;
-        return WriteVector(e);
-      },
+      [](const Transform& t) { return WriteEuler(t.localEulerAngles()); },
       [](Transform& d, const Transform& s) {
         d.SetLocalRotation(s.localRotation(), s.localEulerAngles());
-      }));
+      },
+      [](const Transform& t) { return t.localEulerAngles(); },
+      [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); }));
   r.AddField(PoseField(
       "scale",
       [](Transform& t, const json& j) {
         Vector3 v;
-        if (auto e = ReadPoseVector(j, v, 1); !e.empty()) return e;
+        if (auto e = ReadPoseVector(j, v, 1); !e.ok()) return e;
         t.SetLocalScale(v);
         return LoadErrors();
       },
       [](const Transform& t) { return WriteVector(t.localScale()); },
-      [](Transform& d, const Transform& s) { d.SetLocalScale(s.localScale()); }));
+      [](Transform& d, const Transform& s) { d.SetLocalScale(s.localScale()); },
+      [](const Transform& t) { return t.localScale(); },
+      [](Transform& t, Vector3 v) { t.SetLocalScale(v); }));
+  // World-space views of the pose: the local fields above already carry them into copies.
+  r.AddField(PoseField(
+      "worldPosition",
+      [](Transform& t, const json& j) {
+        // [x, y] keeps the object's depth.
+        Vector3 v;
+        if (auto e = ReadPoseVector(j, v, t.position().z); !e.ok()) return e;
+        t.SetPosition(v);
+        return LoadErrors();
+      },
+      [](const Transform& t) { return WriteVector(t.position()); }, nullptr,
+      [](const Transform& t) { return t.position(); },
+      [](Transform& t, Vector3 v) { t.SetPosition(v); }));
+  r.AddField(PoseField(
+      "worldRotation",
+      [](Transform& t, const json& j) {
+        Vector3 v;
+        if (auto e = ReadEuler(j, v); !e.ok()) return e;
+        t.SetEulerAngles(v);
+        return LoadErrors();
+      },
+      [](const Transform& t) { return WriteEuler(t.eulerAngles()); }, nullptr,
+      [](const Transform& t) { return t.eulerAngles(); },
+      [](Transform& t, Vector3 v) { t.SetEulerAngles(v); }));
+}
+
+const PoseFields& PoseFields::Get() {
+  // Looked up on first use, after every registration has run.
+  static const PoseFields fields = [] {
+    const TypeInfo* t = Registry::Get().Find("Transform");
+    PoseFields f;
+    f.position = t->FindField("position");
+    f.rotation = t->FindField("rotation");
+    f.scale = t->FindField("scale");
+    f.worldPosition = t->FindField("worldPosition");
+    f.worldRotation = t->FindField("worldRotation");
+    return f;
+  }();
+  return fields;
 }
 
 HV_REGISTER_COMPONENT(RectTransform) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -11,12 +9,44 @@ namespace hv {
 
 namespace {
 
-const std::set<std::string>& ObjectKeys() {
-  static const std::set<std::string> keys = {"name",       "tag",      "active", "layer",
-                                             "position",   "rotation", "scale",  "rect",
-                                             "components", "children", "prefab", "overrides"};
-  return keys;
-}
+// An object description's values by key, gathered in one pass over its keys.
+struct ObjectKeys {
+  const json* name = nullptr;
+  const json* tag = nullptr;
+  const json* active = nullptr;
+  const json* layer = nullptr;
+  const json* position = nullptr;
+  const json* rotation = nullptr;
+  const json* scale = nullptr;
+  const json* rect = nullptr;
+  const json* components = nullptr;
+  const json* children = nullptr;
+  const json* prefab = nullptr;
+  const json* overrides = nullptr;
+
+  // Keeps the value of a known key; false for a key objects do not have.
+  bool Take(const std::string& key, const json& value) {
+    static const std::pair<std::string_view, const json * ObjectKeys::*> kKeys[] = {
+        {"name", &ObjectKeys::name},
+        {"tag", &ObjectKeys::tag},
+        {"active", &ObjectKeys::active},
+        {"layer", &ObjectKeys::layer},
+        {"position", &ObjectKeys::position},
+        {"rotation", &ObjectKeys::rotation},
+        {"scale", &ObjectKeys::scale},
+        {"rect", &ObjectKeys::rect},
+        {"components", &ObjectKeys::components},
+        {"children", &ObjectKeys::children},
+        {"prefab", &ObjectKeys::prefab},
+        {"overrides", &ObjectKeys::overrides}};
+    for (const auto& [k, member] : kKeys)
+      if (k == key) {
+        this->*member = &value;
+        return true;
+      }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -73,10 +103,15 @@ LoadErrors SceneLoader::ReadJson(const std::filesystem::path& file, const std::s
                                  json& out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return label + ": cannot open file";
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read whole into one buffer of the file's size.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  if (std::streamoff size = in.tellg(); size > 0) text.resize(static_cast<size_t>(size));
+  in.seekg(0, std::ios::beg);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.gcount() != static_cast<std::streamsize>(text.size())) return label + ": cannot read file";
   try {
-    out = json::parse(text.str());
+    out = json::parse(text);
   } catch (const json::exception& e) {
     // Syntax errors and numbers out of range (1e999) alike.
     return label + ": malformed JSON: " + e.what();
@@ -187,7 +222,8 @@ LoadErrors SceneLoader::Build(const std::vector<const json*>& objects, const std
 
 GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p,
                                   int depth) {
-  std::string where = parent ? parent->gameObject()->Path() + "/" : "";
+  // Only error messages need the parent's path, so it is built only for them.
+  auto where = [parent] { return parent ? parent->gameObject()->Path() + "/" : std::string(); };
   if (depth > kMaxDepth) {
     // Deeper trees would only overflow the stack here and in every walk of the hierarchy.
     std::string path = parent ? parent->gameObject()->Path() : std::string("(file)");
@@ -197,50 +233,51 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     return nullptr;
   }
   if (!j.is_object()) {
-    p.errors.Add(p.label + ": " + where + "(object): expected an object description");
+    p.errors.Add(p.label + ": " + where() + "(object): expected an object description");
     return nullptr;
   }
+  ObjectKeys k;
+  bool unknownKeys = false;
+  for (auto it = j.begin(); it != j.end(); ++it) unknownKeys |= !k.Take(it.key(), *it);
+
   GameObject* go = nullptr;
-  if (j.contains("prefab")) {
-    if (!j["prefab"].is_string()) {
-      p.errors.Add(p.label + ": " + where + "(prefab): \"prefab\" must be a name");
+  if (k.prefab) {
+    if (!k.prefab->is_string()) {
+      p.errors.Add(p.label + ": " + where() + "(prefab): \"prefab\" must be a name");
       return nullptr;
     }
-    std::string name = j["prefab"].get<std::string>();
+    const std::string& name = k.prefab->get_ref<const std::string&>();
     GameObject* templ = nullptr;
     if (LoadErrors errors = prefabs_.Get(name, templ); !errors.ok()) {
-      p.errors.Add(p.label + ": " + where + name + ": cannot load prefab '" + name + "'");
+      p.errors.Add(p.label + ": " + where() + name + ": cannot load prefab '" + name + "'");
       p.errors.Append(std::move(errors));
       return nullptr;
     }
     go = world_.InstantiateDeferred(templ, parent, sceneId);
     go->name = templ->name;
+    if (k.name && k.name->is_string()) go->name = k.name->get_ref<const std::string&>();
   } else {
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                   : std::string("GameObject");
-    bool rect = j.contains("rect");
-    go = world_.CreateObjectDeferred(name, parent, rect, sceneId);
+    std::string name =
+        k.name && k.name->is_string() ? k.name->get<std::string>() : std::string("GameObject");
+    go = world_.CreateObjectDeferred(std::move(name), parent, k.rect != nullptr, sceneId);
   }
 
-  for (auto& [key, value] : j.items())
-    if (!ObjectKeys().contains(key)) p.Error(go, "unknown key '" + key + "'");
+  if (unknownKeys)
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (ObjectKeys probe; !probe.Take(it.key(), *it))
+        p.Error(go, "unknown key '" + it.key() + "'");
 
-  if (j.contains("name")) {
-    if (j["name"].is_string())
-      go->name = j["name"].get<std::string>();
-    else
-      p.Error(go, "name: expected a string");
-  }
-  if (j.contains("tag")) {
-    if (j["tag"].is_string())
-      go->tag = j["tag"].get<std::string>();
+  if (k.name && !k.name->is_string()) p.Error(go, "name: expected a string");
+  if (k.tag) {
+    if (k.tag->is_string())
+      go->tag = k.tag->get_ref<const std::string&>();
     else
       p.Error(go, "tag: expected a string");
   }
-  if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer())
+  if (k.layer) {
+    if (!k.layer->is_number_integer())
       p.Error(go, "layer: expected an int");
-    else if (!ReadInt(j["layer"], go->layer))
+    else if (!ReadInt(*k.layer, go->layer))
       p.Error(go, "layer: expected an int within 32 bits");
   }
   // The pose and the UI rectangle through the transform's registered fields.
@@ -250,19 +287,22 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
   static const TypeInfo* const poseType = Registry::Get().Find("Transform");
   static const TypeInfo* const rectType = Registry::Get().Find("RectTransform");
   const TypeInfo* pose = go->rectTransform() ? rectType : poseType;
-  static const FieldInfo* const poseFields[3] = {poseType->FindField("position"),
-                                                 poseType->FindField("rotation"),
-                                                 poseType->FindField("scale")};
-  static const char* const poseKeys[3] = {"position", "rotation", "scale"};
-  for (int k = 0; k < 3; ++k) {
-    auto it = j.find(poseKeys[k]);
-    if (it == j.end()) continue;
-    for (const std::string& e : poseFields[k]->read(*t, *it, ctx))
-      p.Error(go, std::string(poseKeys[k]) + ": " + e);
+  const PoseFields& fields = PoseFields::Get();
+  const struct {
+    const json* value;
+    const FieldInfo* field;
+    const char* key;
+  } poseValues[3] = {{k.position, fields.position, "position"},
+                     {k.rotation, fields.rotation, "rotation"},
+                     {k.scale, fields.scale, "scale"}};
+  for (const auto& v : poseValues) {
+    if (!v.value) continue;
+    for (const std::string& e : v.field->read(*t, *v.value, ctx))
+      p.Error(go, std::string(v.key) + ": " + e);
   }
-  if (j.contains("rect")) {
+  if (k.rect) {
     RectTransform* rt = go->rectTransform();
-    const json& r = j["rect"];
+    const json& r = *k.rect;
     if (!rt) {
       p.Error(go, "rect: the prefab's root is not a UI object");
     } else if (!r.is_object()) {
@@ -280,16 +320,17 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
     }
   }
 
-  if (j.contains("components")) {
-    if (!j["components"].is_array()) {
+  if (k.components) {
+    if (!k.components->is_array()) {
       p.Error(go, "components: expected a list");
     } else {
-      for (const json& cj : j["components"]) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      for (const json& cj : *k.components) {
+        auto typeIt = cj.is_object() ? cj.find("type") : cj.end();
+        if (typeIt == cj.end() || !typeIt->is_string()) {
           p.Error(go, "components: each entry needs a \"type\"");
           continue;
         }
-        std::string type = cj["type"].get<std::string>();
+        const std::string& type = typeIt->get_ref<const std::string&>();
         const TypeInfo* info = Registry::Get().Find(type);
         if (!info) {
           p.Error(go, type + ": unknown component type");
@@ -302,9 +343,9 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
           continue;
         }
         Component* c = go->AddComponent(info->create());
-        if (cj.contains("enabled")) {
-          if (cj["enabled"].is_boolean())
-            c->SetEnabled(cj["enabled"].get<bool>());
+        if (auto enabled = cj.find("enabled"); enabled != cj.end()) {
+          if (enabled->is_boolean())
+            c->SetEnabled(enabled->get<bool>());
           else
             p.Error(go, type + ".enabled: expected a bool");
         }
@@ -312,24 +353,24 @@ GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId,
       }
     }
   }
-  if (j.contains("overrides")) {
-    if (!j.contains("prefab"))
+  if (k.overrides) {
+    if (!k.prefab)
       p.Error(go, "overrides: only a prefab instance has overrides");
-    else if (!j["overrides"].is_array())
+    else if (!k.overrides->is_array())
       p.Error(go, "overrides: expected a list");
     else
-      p.overrides.push_back({go, &j["overrides"]});
+      p.overrides.push_back({go, k.overrides});
   }
-  if (j.contains("children")) {
-    if (!j["children"].is_array()) {
+  if (k.children) {
+    if (!k.children->is_array()) {
       p.Error(go, "children: expected a list");
     } else {
-      for (const json& child : j["children"]) BuildOne(child, t, sceneId, p, depth + 1);
+      for (const json& child : *k.children) BuildOne(child, t, sceneId, p, depth + 1);
     }
   }
-  if (j.contains("active")) {
-    if (j["active"].is_boolean())
-      go->SetActive(j["active"].get<bool>());
+  if (k.active) {
+    if (k.active->is_boolean())
+      go->SetActive(k.active->get<bool>());
     else
       p.Error(go, "active: expected a bool");
   }

@@ -466,10 +466,11 @@ bool RegisterBuiltins() {
   };
   RegisterExpectation("active", {"expect PATH active BOOL", 1, 1}, active(false));
   RegisterExpectation("active-self", {"expect PATH active-self BOOL", 1, 1}, active(true));
-  // Position and scale compare x and y within a tolerance.
-  auto pose = [](const char* prop, Vector3 (*get)(const Transform&)) {
-    return [prop, get](ScriptContext&, GameObject* go, const Args& a) {
-      Vector3 v = get(*go->transform());
+  // Position and scale compare x and y within a tolerance; all four read the transform's
+  // registered fields.
+  auto pose = [](const char* prop, const FieldInfo* PoseFields::*field) {
+    return [prop, field](ScriptContext&, GameObject* go, const Args& a) {
+      Vector3 v = (PoseFields::Get().*field)->getVector3(*go->transform());
       float x = ParseFloat(a[0]), y = ParseFloat(a[1]);
       float tol = Tolerance(a, 2, 0.01f);
       ScriptContext::Expect(std::fabs(v.x - x) <= tol && std::fabs(v.y - y) <= tol,
@@ -477,15 +478,15 @@ bool RegisterBuiltins() {
     };
   };
   RegisterExpectation("position", {"expect PATH position X Y [TOL]", 2, 3},
-                      pose("position", [](const Transform& t) { return t.position(); }));
+                      pose("position", &PoseFields::worldPosition));
   RegisterExpectation("local-position", {"expect PATH local-position X Y [TOL]", 2, 3},
-                      pose("local-position", [](const Transform& t) { return t.localPosition(); }));
+                      pose("local-position", &PoseFields::position));
   RegisterExpectation("scale", {"expect PATH scale X Y [TOL]", 2, 3},
-                      pose("scale", [](const Transform& t) { return t.localScale(); }));
+                      pose("scale", &PoseFields::scale));
   RegisterExpectation("rotation", {"expect PATH rotation Z [TOL]", 1, 2},
                       [](ScriptContext&, GameObject* go, const Args& a) {
                         float z = ParseFloat(a[0]);
-                        float got = go->transform()->eulerAngles().z;
+                        float got = PoseFields::Get().worldRotation->getVector3(*go->transform()).z;
                         ScriptContext::Expect(
                             std::fabs(DeltaAngle(got, z)) <= Tolerance(a, 1, 0.1f),
                             "rotation " + a[0], got);

@@ -280,5 +280,59 @@ TEST_F(RegistryTest, TheTransformIsReadWrittenAndCopiedThroughItsFields) {
   EXPECT_EQ(cardCopy->pivot, (Vector2{0, 1}));
 }
 
+// The world-space views read and write through the parent; the local fields stay what copies
+// carry, so a copy under another parent keeps its local pose.
+TEST_F(RegistryTest, TheTransformsWorldViewsGoThroughTheParent) {
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Shelf", "position": [10, 0], "rotation": 90,
+      "scale": 2, "children": [{"name": "Cup", "position": [1, 0], "rotation": 15}]},
+      {"name": "Table", "position": [-3, 4]}]})")
+                .messages(),
+            std::vector<std::string>{});
+  Transform* cup = world.FindNamed("Shelf/Cup")->transform();
+  const PoseFields& pose = PoseFields::Get();
+  auto near = [](Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; };
+  EXPECT_PRED2(near, pose.position->getVector3(*cup), (Vector3{1, 0, 0}));
+  EXPECT_PRED2(near, pose.worldPosition->getVector3(*cup), (Vector3{10, 2, 0}));
+  EXPECT_NEAR(pose.worldRotation->getVector3(*cup).z, 105, 1e-3);
+
+  struct Case {
+    const char* field;
+    const char* value;
+    Vector3 local;  // position, or Euler angles for the rotations
+  };
+  const Case cases[] = {
+      {"Transform.worldPosition", "[4, 5]", {2.5f, 3, 0}},
+      {"Transform.position", "[4, 5]", {4, 5, 0}},
+      {"Transform.worldRotation", "30", {0, 0, -60}},
+      {"Transform.rotation", "30", {0, 0, 30}},
+  };
+  struct NoPaths : FieldContext {
+    GameObject* ResolvePath(const std::string&) override { return nullptr; }
+    LoadErrors ResolvePrefab(const std::string&, GameObject*& out) override {
+      out = nullptr;
+      return "no prefabs";
+    }
+  } none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    cup->SetLocalPosition({1, 0, 0});
+    cup->SetLocalEulerAngles({0, 0, 15});
+    MemberRef m = Resolve(cup->gameObject(), c.field);
+    ASSERT_TRUE(m) << m.error;
+    ASSERT_TRUE(m.field->read(*m.component, json::parse(c.value), none).ok());
+    bool rotation = std::string(c.field).find("otation") != std::string::npos;
+    Vector3 got = rotation ? cup->localEulerAngles() : cup->localPosition();
+    if (rotation) got.z = Mathf::DeltaAngle(0, got.z);
+    EXPECT_PRED2(near, got, c.local);
+  }
+
+  // Copying the fields onto an object under another parent carries the local pose only.
+  cup->SetLocalPosition({1, 0, 0});
+  GameObject* other = world.CreateObject("Saucer", world.FindNamed("Table")->transform());
+  Registry::Get().Find("Transform")->CopyFields(*other->transform(), *cup);
+  EXPECT_PRED2(near, other->transform()->localPosition(), (Vector3{1, 0, 0}));
+  EXPECT_PRED2(near, other->transform()->position(), (Vector3{-2, 4, 0}));
+}
+
 }  // namespace
 }  // namespace hv
