@@ -1,8 +1,9 @@
 // Scenario checks for the play scenes:
 //   fill-random-spots
-// puts a heart in every heart slot and a standing star on every star spot still empty, so that
-// one touch check sees every place the random spawns may use on some visit; and, used after long
-// random play,
+// puts a heart in every heart slot and a standing star on every star spot still empty, and a
+// copy of the flying star where each of its flights ends (it rests there until the next), so
+// that one touch check sees every place the random spawns and the flights may use on some visit;
+// and, used after long random play,
 //   expect things-in-reach
 // holds when every character and every item the child can drag (a body with an enabled box
 // collider under the drag controller's item parent) is still where a finger can reach it: inside
@@ -22,6 +23,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/script/ScriptApi.h"
+#include "engine/tween/Tween.h"
 #include "progress/Stars.h"
 #include "shell/SceneFlow.h"
 
@@ -78,6 +80,9 @@ void ThingsInReach(ScriptContext& ctx, const Args& a) {
   ctx.Expect(trouble.empty(), "every draggable thing within reach", trouble);
 }
 
+// The flying star picks one of the paths "star_path1".."star_path4" for each flight.
+constexpr int kFlightPaths = 4;
+
 // A copy of original on every spot that holds nothing yet, at the spot's centre.
 int FillSpots(World& w, const GameObject* original, const std::vector<Ref<Transform>>& spots) {
   int added = 0;
@@ -101,8 +106,22 @@ void FillRandomSpots(ScriptContext& ctx, const Args& a) {
     stars = FillSpots(w, spawn->stars[0].get(), spawn->poses1) +
             FillSpots(w, spawn->stars[1].get(), spawn->poses2);
   }
+  // The flying star rests for a while at the end of whichever path it flew last.
+  int rests = 0;
+  if (auto* flying = w.FindObjectOfType<flying_star>()) {
+    GameObject* star = flying->gameObject();
+    for (int i = 1; i <= kFlightPaths; ++i) {
+      GameObject* path = w.Find("star_path" + std::to_string(i));
+      auto* route = path ? path->GetComponent<TweenPath>() : nullptr;
+      std::vector<Vector3> points = route ? route->WorldPoints() : std::vector<Vector3>{};
+      if (points.empty()) continue;
+      GameObject* copy = w.Instantiate(star, star->transform()->parent());
+      copy->transform()->SetPosition(points.back());
+      ++rests;
+    }
+  }
   Log("Filled random spots: " + std::to_string(hearts) + " hearts, " + std::to_string(stars) +
-      " stars");
+      " stars, " + std::to_string(rests) + " flying-star rests");
   ctx.Frames(1);
 }
 
