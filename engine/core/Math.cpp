@@ -13,6 +13,9 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 a) {
 }
 
 Quaternion Quaternion::Euler(Vector3 d) {
+  // A turn about z alone, as nearly every rotation in a 2D scene is: the x and y turns are the
+  // identity, so the product is the z turn itself.
+  if (d.x == 0 && d.y == 0) return AngleAxis(d.z, {0, 0, 1});
   // Applied z first, then x, then y: q = qy * qx * qz.
   Quaternion qx = AngleAxis(d.x, {1, 0, 0});
   Quaternion qy = AngleAxis(d.y, {0, 1, 0});

@@ -63,9 +63,10 @@ struct FieldInfo {
   /// Points references at copies (null when the field holds none).
   std::function<void(Component&, const std::function<void*(const void*)>&)> remap;
   /// The value of a Vector3 field without JSON, for readers and writers that run every frame
-  /// (animation tracks, the runner's checks); null for other fields.
-  std::function<Vector3(const Component&)> getVector3;
-  std::function<void(Component&, Vector3)> setVector3;
+  /// (animation tracks, the runner's checks); plain functions, so a call is one jump. Null for
+  /// other fields.
+  Vector3 (*getVector3)(const Component&) = nullptr;
+  void (*setVector3)(Component&, Vector3) = nullptr;
 };
 
 /// The transform's registered pose fields, looked up once. Local position, Euler angles and

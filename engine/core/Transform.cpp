@@ -40,7 +40,7 @@ json WriteVector(Vector3 v) {
 // copied) and reached as a Vector3.
 FieldInfo PoseField(const char* name, LoadErrors (*read)(Transform&, const json&),
                     json (*write)(const Transform&), void (*copy)(Transform&, const Transform&),
-                    Vector3 (*get)(const Transform&), void (*set)(Transform&, Vector3)) {
+                    Vector3 (*get)(const Component&), void (*set)(Component&, Vector3)) {
   FieldInfo f;
   f.name = name;
   f.typeName = "Vector3";
@@ -54,8 +54,8 @@ FieldInfo PoseField(const char* name, LoadErrors (*read)(Transform&, const json&
     f.copy = [copy](Component& d, const Component& s) {
       copy(static_cast<Transform&>(d), static_cast<const Transform&>(s));
     };
-  f.getVector3 = [get](const Component& c) { return get(static_cast<const Transform&>(c)); };
-  f.setVector3 = [set](Component& c, Vector3 v) { set(static_cast<Transform&>(c), v); };
+  f.getVector3 = get;
+  f.setVector3 = set;
   return f;
 }
 
@@ -114,8 +114,8 @@ HV_REGISTER_COMPONENT(Transform) {
       },
       [](const Transform& t) { return WriteVector(t.localPosition()); },
       [](Transform& d, const Transform& s) { d.SetLocalPosition(s.localPosition()); },
-      [](const Transform& t) { return t.localPosition(); },
-      [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }));
+      [](const Component& c) { return static_cast<const Transform&>(c).localPosition(); },
+      [](Component& c, Vector3 v) { static_cast<Transform&>(c).SetLocalPosition(v); }));
   r.AddField(PoseField(
       "rotation",
       [](Transform& t, const json& j) {
@@ -128,8 +128,8 @@ HV_REGISTER_COMPONENT(Transform) {
       [](Transform& d, const Transform& s) {
         d.SetLocalRotation(s.localRotation(), s.localEulerAngles());
       },
-      [](const Transform& t) { return t.localEulerAngles(); },
-      [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); }));
+      [](const Component& c) { return static_cast<const Transform&>(c).localEulerAngles(); },
+      [](Component& c, Vector3 v) { static_cast<Transform&>(c).SetLocalEulerAngles(v); }));
   r.AddField(PoseField(
       "scale",
       [](Transform& t, const json& j) {
@@ -140,8 +140,8 @@ HV_REGISTER_COMPONENT(Transform) {
       },
       [](const Transform& t) { return WriteVector(t.localScale()); },
       [](Transform& d, const Transform& s) { d.SetLocalScale(s.localScale()); },
-      [](const Transform& t) { return t.localScale(); },
-      [](Transform& t, Vector3 v) { t.SetLocalScale(v); }));
+      [](const Component& c) { return static_cast<const Transform&>(c).localScale(); },
+      [](Component& c, Vector3 v) { static_cast<Transform&>(c).SetLocalScale(v); }));
   // World-space views of the pose: the local fields above already carry them into copies.
   r.AddField(PoseField(
       "worldPosition",
@@ -153,8 +153,8 @@ HV_REGISTER_COMPONENT(Transform) {
         return LoadErrors();
       },
       [](const Transform& t) { return WriteVector(t.position()); }, nullptr,
-      [](const Transform& t) { return t.position(); },
-      [](Transform& t, Vector3 v) { t.SetPosition(v); }));
+      [](const Component& c) { return static_cast<const Transform&>(c).position(); },
+      [](Component& c, Vector3 v) { static_cast<Transform&>(c).SetPosition(v); }));
   r.AddField(PoseField(
       "worldRotation",
       [](Transform& t, const json& j) {
@@ -164,8 +164,8 @@ HV_REGISTER_COMPONENT(Transform) {
         return LoadErrors();
       },
       [](const Transform& t) { return WriteEuler(t.eulerAngles()); }, nullptr,
-      [](const Transform& t) { return t.eulerAngles(); },
-      [](Transform& t, Vector3 v) { t.SetEulerAngles(v); }));
+      [](const Component& c) { return static_cast<const Transform&>(c).eulerAngles(); },
+      [](Component& c, Vector3 v) { static_cast<Transform&>(c).SetEulerAngles(v); }));
 }
 
 const PoseFields& PoseFields::Get() {
