@@ -143,16 +143,31 @@ Vector2 ClampInto(Vector2 p, const Rect& r) {
   return {std::clamp(p.x, r.x, r.x + r.width), std::clamp(p.y, r.y, r.y + r.height)};
 }
 
+Rect InnerView(const Rect& view) {
+  return {view.x + kInViewMargin, view.y + kInViewMargin,
+          std::max(0.0f, view.width - 2 * kInViewMargin),
+          std::max(0.0f, view.height - 2 * kInViewMargin)};
+}
+
 }  // namespace
+
+void DragAndDropTarvo::BringIntoView(GameObject* go) {
+  // A thing let go at the picture's very edge would rest there half out of sight (things
+  // without gravity stay where they are put): it is set down just inside instead.
+  Camera* cam = Camera::Main(world());
+  if (!cam || !go) return;
+  Transform* t = go->transform();
+  Vector3 at = t->position();
+  Vector2 to = ClampInto({at.x, at.y}, InnerView(cam->ViewRect()));
+  if (to.x != at.x || to.y != at.y) t->SetPosition({to.x, to.y, at.z});
+}
 
 void DragAndDropTarvo::KeepInView() {
   Camera* cam = Camera::Main(world());
   GameObject* parent = ItemParent.get();
   if (!cam || !parent) return;
   Rect view = cam->ViewRect();
-  Rect inner{view.x + kInViewMargin, view.y + kInViewMargin,
-             std::max(0.0f, view.width - 2 * kInViewMargin),
-             std::max(0.0f, view.height - 2 * kInViewMargin)};
+  Rect inner = InnerView(view);
   GameObject* held = draggingItem ? draggedObject.get() : nullptr;
   // The held thing follows the finger only as far as the picture's edge; whatever else was
   // pushed, fell or was let go outside it comes back into view, at rest.
@@ -335,6 +350,7 @@ void DragAndDropTarvo::PickUp(Vector2 p) {
 void DragAndDropTarvo::DropItem() {
   if (GameObject* go = draggedObject.get()) {
     draggingItem = false;
+    BringIntoView(go);
     Transform* t = go->transform();
     SetLocalZ(t, 1);
     t->SetLocalEulerAngles({0, 0, 0});

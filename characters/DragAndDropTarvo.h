@@ -63,6 +63,8 @@ class DragAndDropTarvo : public Component {
   /// Holds the dragged thing within the camera's view and brings back into view whatever
   /// else under ItemParent ended up outside it.
   void KeepInView();
+  /// Sets a thing let go at the edge of the view down just inside it.
+  void BringIntoView(GameObject* go);
   void Update() override;
   void FixedUpdate() override;
   /// One frame of pressing: moves the held object or picks one up.

@@ -1,5 +1,6 @@
 #include "scenes/washroom/WashroomProps.h"
 
+#include "characters/CobbleCharacters.h"
 #include "characters/DragAndDropTarvo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -108,6 +109,8 @@ void CabinetLeftCollider::OnCollisionEnter2D(const Collision2D& collision) {
   // A collider without a body of its own is part of something bigger (a character's face):
   // pulling it off would leave the character without it.
   if (!other || other->CompareTag("Player") || !other->GetComponent<Rigidbody2D>()) return;
+  // Town characters are tagged by kind rather than "Player"; a character is never caught either.
+  if (other->GetComponent<CobbleCharacters>()) return;
   other->transform()->SetParent(transform()->parent(), true);
   other->transform()->SetSiblingIndex(4);
   HoldStill(other);

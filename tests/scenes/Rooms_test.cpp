@@ -198,6 +198,11 @@ TEST_F(RoomTest, TheCabinetSideCatchesWhatFallsOnItButNotACharacter) {
   hit.rigidbody = Obj("Canvas/PanelRoot/Scroll/Content/Dad")->GetComponent<Rigidbody2D>();
   Get<CabinetLeftCollider>("Canvas/Cabinet/CabinetLeft")->OnCollisionEnter2D(hit);
   EXPECT_EQ(head->transform()->parent()->gameObject(), Obj("Canvas/PanelRoot/Scroll/Content/Dad"));
+  // Nor is a whole town character caught, though it is tagged by kind rather than "Player".
+  GameObject* dad = Obj("Canvas/PanelRoot/Scroll/Content/Dad");
+  hit.gameObject = dad;
+  Get<CabinetLeftCollider>("Canvas/Cabinet/CabinetLeft")->OnCollisionEnter2D(hit);
+  EXPECT_EQ(dad->transform()->parent()->gameObject(), Obj("Canvas/PanelRoot/Scroll/Content"));
 }
 
 TEST_F(RoomTest, ASleeperOutsideTheListStillShowsItsPlaceButKeepsTheHeadPicture) {
