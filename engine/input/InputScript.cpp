@@ -87,12 +87,20 @@ void Monkey(ScriptContext& ctx, const Args& a) {
           ctx.Frames(rng.Range(10, 60));
           d.Release();
           break;
-        case 2:
-          d.Drag(point(), point(), rng.Range(0.2f, 1.2f));
+        case 2: {
+          // One draw per statement: the order of a call's arguments is the compiler's choice,
+          // and a seed must replay the same run from every build.
+          Vector2 from = point();
+          Vector2 to = point();
+          d.Drag(from, to, rng.Range(0.2f, 1.2f));
           break;
-        default:
-          d.Drag(point(), point(), 0.05);
+        }
+        default: {
+          Vector2 from = point();
+          Vector2 to = point();
+          d.Drag(from, to, 0.05);
           break;
+        }
       }
     });
     ctx.Frames(rng.Range(1, 40));
