@@ -112,7 +112,7 @@ void CobbleCharacters::ChangeShirt(GameObject* item) {
       DressPose();
       FoldFrog(folded);
     } else {
-      LogError("Change");
+      Log("Change");  // an ordinary change: a note, not an error
       if (!tagchanged) template_->tag = item->tag;
       folded.isFrog = false;
       folded.newWearSimple = normalShirts;
