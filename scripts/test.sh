@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. With --sanitizers also runs the tests in
 # the AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
-# under ThreadSanitizer, the Release build, and every test in the Clang build.
+# under ThreadSanitizer, the Release builds, every test in the Clang build, and the
+# scene-loader fuzz target for a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,9 +14,12 @@ if [ "${1:-}" = "--sanitizers" ]; then
   # Only the threaded tests run under ThreadSanitizer, so only they are built there.
   scripts/build.sh tsan hv_thread_tests
   ctest --preset tsan -j "$(nproc)"
-  # A packager's Release build (-O3 finds warnings the other builds do not).
+  # A packager's Release build with each compiler (-O3 finds warnings the other builds do not).
   scripts/build.sh release
+  scripts/build.sh release-clang
   # Android's and the browser's compilers are Clang: it must build warning-free and pass too.
   scripts/build.sh clang
   ctest --preset clang -j "$(nproc)"
+  # The scene loader fuzzed for three minutes from the shipped scenes.
+  scripts/fuzz.sh 180
 fi
