@@ -8,10 +8,11 @@ namespace hv {
 
 namespace {
 
-// Masks are few (bites, holes): one flat list for every world.
+// Masks are few (bites, holes): one flat list for every world. It is never destroyed, so a
+// world that outlives it at exit (an engine held by a static) can still take its masks off.
 std::vector<SpriteMask*>& Listed() {
-  static std::vector<SpriteMask*> masks;
-  return masks;
+  static auto* masks = new std::vector<SpriteMask*>();
+  return *masks;
 }
 
 }  // namespace
