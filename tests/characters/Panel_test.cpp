@@ -19,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
+#include "tests/characters/RealSceneFixture.h"
 
 namespace hv {
 namespace {
@@ -51,19 +52,8 @@ bool IsCharacter(const GameObject* go) {
          go->GetComponent<PlayerController>();
 }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public hv::testing::RealScene {
  public:
-  void Load(const std::string& scene) {
-    engine = std::make_unique<Engine>(Engine::Options{});
-    LoadErrors errors = engine->scenes().LoadNow(scene);
-    ASSERT_TRUE(errors.ok()) << errors;
-    Frames(2);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60.0);
-  }
-  World& world() { return engine->world(); }
-
   // The scroll view whose content holds the characters, or nullptr.
   ScrollRect* Panel() {
     for (ScrollRect* scroll : world().FindObjectsOfType<ScrollRect>()) {
@@ -88,8 +78,6 @@ class PanelTest : public ::testing::Test {
     }
     return out;
   }
-
-  std::unique_ptr<Engine> engine;
 };
 
 // A character shows whole when its picture lies inside the panel's view (off its rounded
@@ -103,7 +91,7 @@ TEST_F(PanelTest, EveryPanelCharacterCanBeScrolledWhollyIntoView) {
   int panels = 0;
   for (const std::string& name : scenes) {
     SCOPED_TRACE(name);
-    Load(name);
+    LoadScene(name);
     ScrollRect* scroll = Panel();
     if (!scroll) continue;
     ++panels;
@@ -135,7 +123,7 @@ TEST_F(PanelTest, NothingOfAPanelCharacterReachesAboveThePanel) {
   Engine probe(Engine::Options{});
   for (const BuildEntry& e : probe.scenes().buildOrder().entries()) {
     SCOPED_TRACE(e.name);
-    Load(e.name);
+    LoadScene(e.name);
     ScrollRect* scroll = Panel();
     if (!scroll) continue;
     float top = WorldBox(scroll->gameObject()->rectTransform()).top;
