@@ -21,6 +21,7 @@ DesktopServices& Services(ScriptContext& ctx) {
   return *s;
 }
 
+// Value checks beyond the argument counts the table already checked.
 void Usage(bool ok, const char* usage) {
   if (!ok) throw ScriptError(std::string("usage: ") + usage);
 }
@@ -41,15 +42,17 @@ void ClickOverlay(ScriptContext& ctx, const std::string& path) {
   ctx.Frames(1);
 }
 
+constexpr const char* kCheckUsage = "grown-up-check pass|fail|cancel|key DIGIT";
+constexpr const char* kSharedUsage = "expect shared N [FILE-NAME [SUBJECT TEXT]]";
+
 void NeedCheck(ScriptContext& ctx) {
   ctx.Frames(1);  // the overlay follows the check in the frame after it was asked for
   if (!GrownUpCheck::showing()) throw ScriptError("grown-up-check: no check on screen");
 }
 
-[[maybe_unused]] const bool kCheck =
-    RegisterScriptCommand("grown-up-check", [](ScriptContext& ctx, const Args& a) {
-      const char* usage = "grown-up-check pass|fail|cancel|key DIGIT";
-      Usage(!a.empty(), usage);
+[[maybe_unused]] const bool kCheck = RegisterScriptCommand(
+    "grown-up-check", {kCheckUsage, 1, 2}, [](ScriptContext& ctx, const Args& a) {
+      const char* usage = kCheckUsage;
       const std::string keys = "GrownUpCheck/Panel/Key";
       if (a[0] == "pass") {
         Usage(a.size() == 1, usage);
@@ -77,49 +80,43 @@ void NeedCheck(ScriptContext& ctx) {
       }
     });
 
-[[maybe_unused]] const bool kSharePanel =
-    RegisterScriptCommand("share-panel", [](ScriptContext& ctx, const Args& a) {
-      Usage(a.size() == 1 && (a[0] == "close" || a[0] == "open-folder"),
-            "share-panel close|open-folder");
+[[maybe_unused]] const bool kSharePanel = RegisterScriptCommand(
+    "share-panel", {"share-panel close|open-folder", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+      Usage(a[0] == "close" || a[0] == "open-folder", "share-panel close|open-folder");
       ctx.Frames(1);
       if (!Services(ctx).share().showing()) throw ScriptError("share-panel: no panel on screen");
       ClickOverlay(ctx, a[0] == "close" ? "SharePanel/Panel/Close" : "SharePanel/Panel/OpenFolder");
     });
 
-[[maybe_unused]] const bool kCheckShown =
-    RegisterGlobalExpectation("grown-up-check", [](ScriptContext&, const Args& a) {
-      Usage(a.size() == 1, "expect grown-up-check BOOL");
+[[maybe_unused]] const bool kCheckShown = RegisterGlobalExpectation(
+    "grown-up-check", {"expect grown-up-check BOOL", 1, 1}, [](ScriptContext&, const Args& a) {
       bool got = GrownUpCheck::showing();
       ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
     });
 
-[[maybe_unused]] const bool kCheckUrl =
-    RegisterGlobalExpectation("grown-up-url", [](ScriptContext&, const Args& a) {
-      Usage(a.size() == 1, "expect grown-up-url URL");
+[[maybe_unused]] const bool kCheckUrl = RegisterGlobalExpectation(
+    "grown-up-url", {"expect grown-up-url URL", 1, 1}, [](ScriptContext&, const Args& a) {
       std::string got = GrownUpCheck::pendingUrl();
       ScriptContext::Expect(got == a[0], a[0], got.empty() ? "none" : got);
     });
 
-[[maybe_unused]] const bool kLinksOpened =
-    RegisterGlobalExpectation("links-opened", [](ScriptContext&, const Args& a) {
-      Usage(a.size() == 1, "expect links-opened N");
+[[maybe_unused]] const bool kLinksOpened = RegisterGlobalExpectation(
+    "links-opened", {"expect links-opened N", 1, 1}, [](ScriptContext&, const Args& a) {
       int got = Application::openedCount();
       ScriptContext::Expect(got == ParseInt(a[0]), a[0], got);
     });
 
-[[maybe_unused]] const bool kShareShown =
-    RegisterGlobalExpectation("share-panel", [](ScriptContext& ctx, const Args& a) {
-      Usage(a.size() == 1, "expect share-panel BOOL");
+[[maybe_unused]] const bool kShareShown = RegisterGlobalExpectation(
+    "share-panel", {"expect share-panel BOOL", 1, 1}, [](ScriptContext& ctx, const Args& a) {
       bool got = Services(ctx).share().showing();
       ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
     });
 
 // expect shared N [FILE-NAME [SUBJECT TEXT]]: N requests reached the share sheet; the last one
 // holds one file of that name (the name only: folders differ per run) and that subject and text.
-[[maybe_unused]] const bool kShared =
-    RegisterGlobalExpectation("shared", [](ScriptContext& ctx, const Args& a) {
-      Usage(a.size() == 1 || a.size() == 2 || a.size() == 4,
-            "expect shared N [FILE-NAME [SUBJECT TEXT]]");
+[[maybe_unused]] const bool kShared = RegisterGlobalExpectation(
+    "shared", {kSharedUsage, 1, 4}, [](ScriptContext& ctx, const Args& a) {
+      Usage(a.size() != 3, kSharedUsage);  // a subject goes with its text
       const auto& h = Services(ctx).share().history();
       ScriptContext::Expect(static_cast<int>(h.size()) == ParseInt(a[0]), a[0], h.size());
       if (a.size() < 2) return;
