@@ -15,6 +15,8 @@ struct State {
   std::mt19937_64 rng{std::random_device{}()};
   bool showing = false;
   std::string url;
+  std::string question;
+  std::function<void()> onPass;  // instead of opening url
   std::vector<int> code;
   int entered = 0;
   int passes = 0;
@@ -34,18 +36,48 @@ const char* GrownUpCheck::DigitWord(int digit) {
   return digit >= 0 && digit <= 9 ? kWords[digit] : "?";
 }
 
+namespace {
+
+constexpr const char* kLeaveQuestion = "To leave the game, tap these numbers in order:";
+
+// Shows a fresh code; what a pass does is set by the caller.
+void Show(State& s) {
+  s.showing = true;
+  s.entered = 0;
+  s.code.clear();
+  std::uniform_int_distribution<int> d(0, 9);
+  for (int i = 0; i < GrownUpCheck::kDigits; ++i) s.code.push_back(d(s.rng));
+}
+
+}  // namespace
+
 void GrownUpCheck::Ask(const std::string& url) {
   State& s = S();
   {
     std::lock_guard lock(s.mutex);
-    s.showing = true;
+    Show(s);
     s.url = url;
-    s.entered = 0;
-    s.code.clear();
-    std::uniform_int_distribution<int> d(0, 9);
-    for (int i = 0; i < kDigits; ++i) s.code.push_back(d(s.rng));
+    s.question = kLeaveQuestion;
+    s.onPass = nullptr;
   }
   Log("Grown-up check for " + url);
+}
+
+void GrownUpCheck::AskFor(const std::string& question, std::function<void()> onPass) {
+  State& s = S();
+  {
+    std::lock_guard lock(s.mutex);
+    Show(s);
+    s.url.clear();
+    s.question = question;
+    s.onPass = std::move(onPass);
+  }
+  Log("Grown-up check: " + question);
+}
+
+std::string GrownUpCheck::question() {
+  std::lock_guard lock(S().mutex);
+  return S().question.empty() ? kLeaveQuestion : S().question;
 }
 
 bool GrownUpCheck::showing() {
@@ -81,11 +113,13 @@ int GrownUpCheck::entered() {
 void GrownUpCheck::Press(int digit) {
   State& s = S();
   std::string open;
+  std::function<void()> onPass;
   {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     if (digit != s.code[static_cast<size_t>(s.entered)]) {
       s.showing = false;
+      s.onPass = nullptr;
       ++s.failures;
       Log("Grown-up check failed");
       return;
@@ -94,9 +128,14 @@ void GrownUpCheck::Press(int digit) {
     s.showing = false;
     ++s.passes;
     open = s.url;
+    onPass = std::move(s.onPass);
+    s.onPass = nullptr;
   }
   Log("Grown-up check passed");
-  Application::OpenCheckedURL(open);
+  if (onPass)
+    onPass();
+  else
+    Application::OpenCheckedURL(open);
 }
 
 void GrownUpCheck::Cancel() {
@@ -105,6 +144,7 @@ void GrownUpCheck::Cancel() {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     s.showing = false;
+    s.onPass = nullptr;
   }
   Log("Grown-up check cancelled");
 }
@@ -119,6 +159,8 @@ void GrownUpCheck::Reset() {
   std::lock_guard lock(s.mutex);
   s.showing = false;
   s.url.clear();
+  s.question.clear();
+  s.onPass = nullptr;
   s.code.clear();
   s.entered = 0;
   s.passes = 0;

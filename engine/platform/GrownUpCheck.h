@@ -8,6 +8,7 @@
 // link it was asked for. The desktop services draw it; scenarios answer it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ class GrownUpCheck {
 
   /// Shows the check for `url` (main thread); a check already showing is replaced.
   static void Ask(const std::string& url);
+  /// Shows the check in front of a place in the game that is for grown-ups only; a passed
+  /// check runs `onPass` on the main thread, a failed or cancelled one runs nothing.
+  /// `question` is the line over the numbers ("To open ..., tap these numbers in order:").
+  static void AskFor(const std::string& question, std::function<void()> onPass);
+  /// The line over the numbers for the check showing.
+  static std::string question();
   static bool showing();
   /// The link waiting for the check ("" when none).
   static std::string pendingUrl();

@@ -268,6 +268,7 @@ void DesktopServices::UpdateOverlay() {
   gate->SetActive(check);
   if (check) {
     Transform* card = gate->transform()->Find("Panel");
+    card->Find("Ask")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::question();
     card->Find("Words")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::prompt();
     int done = GrownUpCheck::entered();
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
