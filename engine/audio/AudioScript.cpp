@@ -1,6 +1,8 @@
 // Scenario expectations on started sounds:
 //   expect sound CLIP   a source started CLIP since the previous sound expectation
 //   expect no-sound     no source started anything since the previous sound expectation
+//   expect PATH audible BOOL   its audio source plays loud enough to hear (not muted, its
+//                              group switched on, volume above 0)
 // Both consume the sounds started so far, so each checks a fresh stretch of play.
 //
 // The mix itself (headless runs only write down what was played unless asked):
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/MixingOutput.h"
 #include "engine/scripting/ScriptContext.h"
 
@@ -48,6 +51,18 @@ AudioModule& RequireModule(ScriptContext& ctx) {
       if (!a.empty()) throw ScriptError("usage: expect no-sound");
       auto sounds = RequireModule(ctx).TakeNewSounds();
       ScriptContext::Expect(sounds.empty(), "no sound", Describe(sounds));
+    });
+
+[[maybe_unused]] const bool kAudible = RegisterExpectation(
+    "audible", {"expect PATH audible BOOL", 1, 1},
+    [](ScriptContext&, GameObject* go, const Args& a) {
+      auto* source = go->GetComponent<AudioSource>();
+      if (!source) throw ScriptError("'" + go->Path() + "' has no AudioSource");
+      const bool got = source->isPlaying() && source->effectiveVolume() > 0;
+      ScriptContext::Expect(got == ParseBool(a[0]), a[0],
+                            std::string(got ? "true" : "false") +
+                                (source->isPlaying() ? "" : " (not playing)") + ", volume " +
+                                std::to_string(source->effectiveVolume()));
     });
 
 MixingOutput& RequireMix(ScriptContext& ctx) {
