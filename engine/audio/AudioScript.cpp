@@ -9,8 +9,8 @@
 //   audio-mix                           from now on the game's own mixer renders what plays
 //                                       (again: starts a fresh measurement)
 //   expect audio-clipped N              N output samples were cut at full scale since then
-//   expect audio-effects-over-bed DB    the effects were at least DB louder than music and
-//                                       loops together since then
+//   expect audio-effects-over-bed DB    while effects sounded since then, they were at least
+//                                       DB louder than music and loops together
 
 #include <cmath>
 #include <memory>
@@ -97,8 +97,9 @@ MixingOutput& RequireMix(ScriptContext& ctx) {
     "audio-effects-over-bed", {"expect audio-effects-over-bed DB", 1, 1},
     [](ScriptContext& ctx, const Args& a) {
       const Mixer& mixer = RequireMix(ctx).mixer();
-      const float effects = mixer.BusRms(MixBus::Effects);
-      const float bed = std::hypot(mixer.BusRms(MixBus::Music), mixer.BusRms(MixBus::Loops));
+      const float effects = mixer.RmsWhileEffects(MixBus::Effects);
+      const float bed =
+          std::hypot(mixer.RmsWhileEffects(MixBus::Music), mixer.RmsWhileEffects(MixBus::Loops));
       const float db = bed > 0 ? 20 * std::log10(effects / bed) : (effects > 0 ? 999.f : -999.f);
       ScriptContext::Expect(effects > 0 && db >= ParseFloat(a[0]),
                             "effects at least " + a[0] + " dB over music and loops",

@@ -87,12 +87,14 @@ void Mixer::Render(float* out, size_t frames) {
   const float duckAttack = Smoothing(0.01, rate_);
   const float duckRelease = Smoothing(0.3, rate_);
   const float limiterRelease = Smoothing(0.2, rate_);
+  const float shareSmoothing = Smoothing(0.05, rate_);
   const float busGain[3] = {options_.headroom ? kMusicGain : 1.0f,
                             options_.headroom ? kLoopsGain : 1.0f,
                             options_.headroom ? kEffectsGain : 1.0f};
   for (size_t f = 0; f < frames; ++f) {
     float bus[3][2] = {{0, 0}, {0, 0}, {0, 0}};
     bool effectSounding = false;
+    int loops = 0;
     if (!paused_) {
       for (auto& v : voices_) {
         if (v.paused) continue;
@@ -102,13 +104,20 @@ void Mixer::Render(float* out, size_t frames) {
         b[0] += l * v.volume;
         b[1] += r * v.volume;
         if (v.bus == MixBus::Effects && v.volume > 0) effectSounding = true;
+        if (v.bus == MixBus::Loops && v.volume > 0) ++loops;
       }
       std::erase_if(voices_, [](const Voice& v) {
         return !v.loop && static_cast<size_t>(v.position) >= v.pcm->frames();
       });
     }
     float duck = 1;
+    float share = 1;
     if (options_.headroom) {
+      // Loops share their bus: n loops play at 1/n each, so the bed is never louder than one
+      // loop however many taps run (copies of one loop started together add up in phase).
+      const float each = 1.0f / static_cast<float>(std::max(loops, 1));
+      loopShare_ = each + (loopShare_ - each) * shareSmoothing;
+      share = loopShare_;
       const float target = effectSounding ? kDuckGain : 1.0f;
       const float k = target < duck_ ? duckAttack : duckRelease;
       duck_ = target + (duck_ - target) * k;
@@ -116,7 +125,8 @@ void Mixer::Render(float* out, size_t frames) {
     }
     float gain[3];
     for (size_t b = 0; b < 3; ++b)
-      gain[b] = busGain[b] * master_ * (b == BusIndex(MixBus::Effects) ? 1.0f : duck);
+      gain[b] = busGain[b] * master_ * (b == BusIndex(MixBus::Effects) ? 1.0f : duck) *
+                (b == BusIndex(MixBus::Loops) ? share : 1.0f);
     float left = 0, right = 0;
     for (size_t b = 0; b < 3; ++b) {
       left += bus[b][0] * gain[b];
@@ -131,11 +141,13 @@ void Mixer::Render(float* out, size_t frames) {
       left *= limit;
       right *= limit;
     }
-    for (size_t b = 0; b < 3; ++b) {
-      const float l = bus[b][0] * gain[b] * limit, r = bus[b][1] * gain[b] * limit;
-      meterSum_[b] += 0.5 * (static_cast<double>(l) * l + static_cast<double>(r) * r);
+    if (effectSounding) {
+      for (size_t b = 0; b < 3; ++b) {
+        const float l = bus[b][0] * gain[b] * limit, r = bus[b][1] * gain[b] * limit;
+        meterSum_[b] += 0.5 * (static_cast<double>(l) * l + static_cast<double>(r) * r);
+      }
+      ++meterFrames_;
     }
-    ++meterFrames_;
     for (float* s : {&left, &right}) {
       const float a = std::fabs(*s);
       stats_.peak = std::max(stats_.peak, a);
@@ -156,7 +168,7 @@ void Mixer::Skip(size_t frames) {
   Render(nullptr, frames);
 }
 
-float Mixer::BusRms(MixBus bus) const {
+float Mixer::RmsWhileEffects(MixBus bus) const {
   if (meterFrames_ == 0) return 0;
   return static_cast<float>(
       std::sqrt(meterSum_[BusIndex(bus)] / static_cast<double>(meterFrames_)));

@@ -73,8 +73,9 @@ class Mixer {
   size_t voices() const { return voices_.size(); }
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
-  /// Root-mean-square level of one bus as it reached the output since ResetMeters.
-  float BusRms(MixBus bus) const;
+  /// Root-mean-square level of one bus as it reached the output, over the frames since
+  /// ResetMeters in which an effect sounded: how loud a tap is against what plays under it.
+  float RmsWhileEffects(MixBus bus) const;
   void ResetMeters();
 
   /// Gains of each bus before ducking, as fractions of full scale.
@@ -82,7 +83,7 @@ class Mixer {
   static constexpr float kLoopsGain = 0.5f;
   static constexpr float kEffectsGain = 1.0f;
   /// How far music and loops go down under an effect.
-  static constexpr float kDuckGain = 0.35f;
+  static constexpr float kDuckGain = 0.3f;
   /// The limiter's ceiling.
   static constexpr float kCeiling = 0.95f;
 
@@ -104,8 +105,9 @@ class Mixer {
   std::vector<Voice> voices_;
   float master_ = 1;
   bool paused_ = false;
-  float duck_ = 1;     // current gain of music and loops
-  float limiter_ = 1;  // current limiter gain
+  float duck_ = 1;       // current gain of music and loops
+  float limiter_ = 1;    // current limiter gain
+  float loopShare_ = 1;  // current gain of each loop, by how many play
   Stats stats_;
   double meterSum_[3] = {0, 0, 0};
   uint64_t meterFrames_ = 0;
