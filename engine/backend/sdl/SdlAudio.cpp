@@ -30,7 +30,12 @@ std::shared_ptr<SdlAudio> SdlAudio::Open() {
 }
 
 SdlAudio::~SdlAudio() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  // What went to the speakers, for a play-through's log.
+  const Mixer::Stats& st = mix_->mixer().stats();
+  Log("Sound out: " + std::to_string(st.frames) + " frames, " + std::to_string(st.clipped) +
+      " clipped samples, peak " + std::to_string(st.peak));
 }
 
 void SdlAudio::Fill(void* self, Uint8* stream, int len) {
