@@ -22,7 +22,7 @@ namespace hv {
 
 namespace {
 
-constexpr const char* kQuestion = "To open the grown-ups' corner, tap these numbers in order:";
+constexpr const char* kPurpose = "To open the grown-ups' corner";
 
 void SetActive(const Ref<GameObject>& go, bool on) {
   if (GameObject* g = go.get()) g->SetActive(on);
@@ -85,7 +85,7 @@ void ParentsArea::Open() {
   if (isOpen()) return;
   // The check may outlive this menu (a scene change while it shows): a pass then opens nothing.
   DispatchReceiver self = ThreadDispatcher::Receiver(*this);
-  GrownUpCheck::AskFor(kQuestion,
+  GrownUpCheck::AskFor(kPurpose,
                        [self, this] { ThreadDispatcher::Enqueue(self, [this] { Show(); }); });
 }
 

@@ -15,8 +15,8 @@ struct State {
   std::mt19937_64 rng{std::random_device{}()};
   bool showing = false;
   std::string url;
-  std::string question;
-  std::function<void()> onPass;  // instead of opening url
+  std::string purpose;
+  std::function<void()> action;  // an in-game action instead of a link
   std::vector<int> code;
   int entered = 0;
   int passes = 0;
@@ -38,11 +38,12 @@ const char* GrownUpCheck::DigitWord(int digit) {
 
 namespace {
 
-constexpr const char* kLeaveQuestion = "To leave the game, tap these numbers in order:";
-
-// Shows a fresh code; what a pass does is set by the caller.
-void Show(State& s) {
+void Begin(State& s, std::string url, std::string purpose, std::function<void()> action) {
+  std::lock_guard lock(s.mutex);
   s.showing = true;
+  s.url = std::move(url);
+  s.purpose = std::move(purpose);
+  s.action = std::move(action);
   s.entered = 0;
   s.code.clear();
   std::uniform_int_distribution<int> d(0, 9);
@@ -52,32 +53,18 @@ void Show(State& s) {
 }  // namespace
 
 void GrownUpCheck::Ask(const std::string& url) {
-  State& s = S();
-  {
-    std::lock_guard lock(s.mutex);
-    Show(s);
-    s.url = url;
-    s.question = kLeaveQuestion;
-    s.onPass = nullptr;
-  }
+  Begin(S(), url, "To leave the game", nullptr);
   Log("Grown-up check for " + url);
 }
 
-void GrownUpCheck::AskFor(const std::string& question, std::function<void()> onPass) {
-  State& s = S();
-  {
-    std::lock_guard lock(s.mutex);
-    Show(s);
-    s.url.clear();
-    s.question = question;
-    s.onPass = std::move(onPass);
-  }
-  Log("Grown-up check: " + question);
+void GrownUpCheck::AskFor(const std::string& purpose, std::function<void()> onPass) {
+  Begin(S(), "", purpose, std::move(onPass));
+  Log("Grown-up check: " + purpose);
 }
 
-std::string GrownUpCheck::question() {
+std::string GrownUpCheck::purpose() {
   std::lock_guard lock(S().mutex);
-  return S().question.empty() ? kLeaveQuestion : S().question;
+  return S().purpose;
 }
 
 bool GrownUpCheck::showing() {
@@ -87,7 +74,7 @@ bool GrownUpCheck::showing() {
 
 std::string GrownUpCheck::pendingUrl() {
   std::lock_guard lock(S().mutex);
-  return S().showing ? S().url : std::string();
+  return S().showing && !S().action ? S().url : std::string();
 }
 
 std::vector<int> GrownUpCheck::code() {
@@ -113,13 +100,13 @@ int GrownUpCheck::entered() {
 void GrownUpCheck::Press(int digit) {
   State& s = S();
   std::string open;
-  std::function<void()> onPass;
+  std::function<void()> action;
   {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     if (digit != s.code[static_cast<size_t>(s.entered)]) {
       s.showing = false;
-      s.onPass = nullptr;
+      s.action = nullptr;
       ++s.failures;
       Log("Grown-up check failed");
       return;
@@ -128,12 +115,13 @@ void GrownUpCheck::Press(int digit) {
     s.showing = false;
     ++s.passes;
     open = s.url;
-    onPass = std::move(s.onPass);
-    s.onPass = nullptr;
+    action = std::move(s.action);
+    s.action = nullptr;
   }
   Log("Grown-up check passed");
-  if (onPass)
-    onPass();
+  // Run outside the lock: the action may ask for another check.
+  if (action)
+    action();
   else
     Application::OpenCheckedURL(open);
 }
@@ -144,7 +132,7 @@ void GrownUpCheck::Cancel() {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     s.showing = false;
-    s.onPass = nullptr;
+    s.action = nullptr;
   }
   Log("Grown-up check cancelled");
 }
@@ -159,8 +147,8 @@ void GrownUpCheck::Reset() {
   std::lock_guard lock(s.mutex);
   s.showing = false;
   s.url.clear();
-  s.question.clear();
-  s.onPass = nullptr;
+  s.purpose.clear();
+  s.action = nullptr;
   s.code.clear();
   s.entered = 0;
   s.passes = 0;

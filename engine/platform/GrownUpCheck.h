@@ -20,14 +20,14 @@ class GrownUpCheck {
 
   /// Shows the check for `url` (main thread); a check already showing is replaced.
   static void Ask(const std::string& url);
-  /// Shows the check in front of a place in the game that is for grown-ups only; a passed
-  /// check runs `onPass` on the main thread, a failed or cancelled one runs nothing.
-  /// `question` is the line over the numbers ("To open ..., tap these numbers in order:").
-  static void AskFor(const std::string& question, std::function<void()> onPass);
-  /// The line over the numbers for the check showing.
-  static std::string question();
+  /// Shows the check for a grown-up action that stays in the game, such as saving a picture
+  /// (main thread): `onPass` runs once a grown-up passes it, never otherwise. `purpose` starts
+  /// the request, e.g. "To save a picture".
+  static void AskFor(const std::string& purpose, std::function<void()> onPass);
+  /// What the check is for: "To leave the game" for a link, or the purpose given to AskFor.
+  static std::string purpose();
   static bool showing();
-  /// The link waiting for the check ("" when none).
+  /// The link waiting for the check ("" when none, or when the check is for an action).
   static std::string pendingUrl();
   /// The digits to tap, in order.
   static std::vector<int> code();

@@ -26,9 +26,9 @@ TEST(GrownUpCheckAskFor, OnlyAPassedCheckOpensTheGrownUpsPlace) {
     GrownUpCheck::Reset();
     GrownUpCheck::Seed(3);
     int opened = 0;
-    GrownUpCheck::AskFor("To open the corner, tap these numbers in order:", [&] { ++opened; });
+    GrownUpCheck::AskFor("To open the corner", [&] { ++opened; });
     EXPECT_TRUE(GrownUpCheck::showing());
-    EXPECT_EQ(GrownUpCheck::question(), "To open the corner, tap these numbers in order:");
+    EXPECT_EQ(GrownUpCheck::purpose(), "To open the corner");
     EXPECT_EQ(GrownUpCheck::pendingUrl(), "");
     Answer(c.answer);
     EXPECT_FALSE(GrownUpCheck::showing()) << c.answer;
@@ -45,9 +45,9 @@ TEST(GrownUpCheckAskFor, OnlyAPassedCheckOpensTheGrownUpsPlace) {
 
 TEST(GrownUpCheckAskFor, ALinkCheckAsksToLeaveTheGame) {
   GrownUpCheck::Reset();
-  GrownUpCheck::AskFor("To open the corner, tap these numbers in order:", [] {});
+  GrownUpCheck::AskFor("To open the corner", [] {});
   GrownUpCheck::Ask("https://example.org/");
-  EXPECT_EQ(GrownUpCheck::question(), "To leave the game, tap these numbers in order:");
+  EXPECT_EQ(GrownUpCheck::purpose(), "To leave the game");
   EXPECT_EQ(GrownUpCheck::pendingUrl(), "https://example.org/");
   GrownUpCheck::Reset();
 }
