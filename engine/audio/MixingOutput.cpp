@@ -71,7 +71,7 @@ MixBus BusFor(AudioGroup group, bool loop) {
 
 MixingOutput::MixingOutput(int rate, Mixer::Options options) : mixer_(rate, options) {}
 
-PcmPtr MixingOutput::Decode(const AudioClip& clip) {
+PcmPtr MixingOutput::Prepare(const AudioClip& clip) {
   auto it = decoded_.find(clip.name);
   if (it != decoded_.end()) return it->second;
   std::string error;
@@ -84,11 +84,11 @@ PcmPtr MixingOutput::Decode(const AudioClip& clip) {
 
 void MixingOutput::Play(int source, const AudioClip& clip, float volume, bool loop,
                         AudioGroup group) {
-  mixer_.Play(source, Decode(clip), volume, loop, BusFor(group, loop));
+  mixer_.Play(source, Prepare(clip), volume, loop, BusFor(group, loop));
 }
 
 void MixingOutput::PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) {
-  mixer_.PlayOneShot(source, Decode(clip), volume, BusFor(group, false));
+  mixer_.PlayOneShot(source, Prepare(clip), volume, BusFor(group, false));
 }
 
 void MixingOutput::Stop(int source) {

@@ -36,13 +36,15 @@ class MixingOutput : public AudioOutput {
   void Advance(float seconds) override;
 
   Mixer& mixer() { return mixer_; }
+  /// The decoded sound of a clip, read from its file the first time. Touches only the cache of
+  /// decoded clips, not the mixer, so a device thread may mix meanwhile.
+  PcmPtr Prepare(const AudioClip& clip);
   /// Headless measuring: Advance renders the mix.
   void SetRenderOnAdvance(bool on) { renderOnAdvance_ = on; }
   /// Forgets decoded clips that nothing plays (after a scene change).
   void DropUnused();
 
  private:
-  PcmPtr Decode(const AudioClip& clip);
   Mixer mixer_;
   std::map<std::string, PcmPtr> decoded_;
   bool renderOnAdvance_ = false;

@@ -46,8 +46,8 @@ void SdlAudio::Fill(void* self, Uint8* stream, int len) {
 }
 
 void SdlAudio::DropReleased() {
-  // Decoded sounds of clips the catalogue let go (a scene change) are freed once nothing
-  // plays them.
+  // Decoded sounds of clips the catalogue let go (a scene change) leave the cache; a voice
+  // still playing one keeps it until it ends.
   uint64_t now = Assets::Get().releases();
   if (now == seenReleases_) return;
   seenReleases_ = now;
@@ -55,15 +55,18 @@ void SdlAudio::DropReleased() {
 }
 
 void SdlAudio::Play(int source, const AudioClip& clip, float volume, bool loop, AudioGroup group) {
-  Lock lock(device_);
+  // Reading a file is done before taking the lock, so the sound never stutters for it.
   DropReleased();
-  mix_->Play(source, clip, volume, loop, group);
+  PcmPtr pcm = mix_->Prepare(clip);
+  Lock lock(device_);
+  mix_->mixer().Play(source, std::move(pcm), volume, loop, BusFor(group, loop));
 }
 
 void SdlAudio::PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) {
-  Lock lock(device_);
   DropReleased();
-  mix_->PlayOneShot(source, clip, volume, group);
+  PcmPtr pcm = mix_->Prepare(clip);
+  Lock lock(device_);
+  mix_->mixer().PlayOneShot(source, std::move(pcm), volume, BusFor(group, false));
 }
 
 void SdlAudio::Stop(int source) {
