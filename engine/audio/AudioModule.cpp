@@ -37,6 +37,11 @@ std::vector<AudioModule::StartedSound> AudioModule::TakeNewSounds() {
   return out;
 }
 
+void AudioModule::SetGroupMuted(AudioGroup group, bool muted) {
+  // Volumes reach the output in AfterLateUpdate, which compares each source's effective volume.
+  muted_[static_cast<size_t>(group)] = muted;
+}
+
 void AudioModule::Add(AudioSource* source) {
   if (source->id_ == 0) source->id_ = nextId_++;
   for (const auto& s : sources_)
@@ -80,6 +85,7 @@ void AudioModule::AfterLateUpdate() {
     }
     if (dt > 0) s->Advance(dt);
   }
+  output_->Advance(dt);
 }
 
 }  // namespace hv

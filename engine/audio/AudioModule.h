@@ -45,6 +45,11 @@ class AudioModule : public WorldModule {
   /// Clips started since the previous call; the next call starts after them.
   std::vector<StartedSound> TakeNewSounds();
 
+  /// Switches a group (music, or every other sound) off or on; its sources play on silently,
+  /// so a switched-on group is heard where it would be.
+  void SetGroupMuted(AudioGroup group, bool muted);
+  bool groupMuted(AudioGroup group) const { return muted_[static_cast<size_t>(group)]; }
+
   /// Gives a source its output id and advances it from now on.
   void Add(AudioSource* source);
   void Remove(AudioSource* source);
@@ -62,6 +67,7 @@ class AudioModule : public WorldModule {
   int nextId_ = 1;
   float sentMaster_ = -1;
   bool sentPause_ = false;
+  bool muted_[2] = {false, false};
 };
 
 }  // namespace hv

@@ -2,11 +2,12 @@
 
 namespace hv {
 
-void HeadlessAudioOutput::Play(int source, const AudioClip& clip, float volume, bool loop) {
+void HeadlessAudioOutput::Play(int source, const AudioClip& clip, float volume, bool loop,
+                               AudioGroup) {
   calls_.push_back({"Play", source, clip.name, volume, loop});
 }
 
-void HeadlessAudioOutput::PlayOneShot(int source, const AudioClip& clip, float volume) {
+void HeadlessAudioOutput::PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup) {
   calls_.push_back({"PlayOneShot", source, clip.name, volume, false});
 }
 

@@ -9,14 +9,19 @@
 
 namespace hv {
 
+/// What a source plays, for the player's switches and the mix: music has its own switch and
+/// sits under everything else; sounds are every other effect, loop and voice.
+enum class AudioGroup { Sounds, Music };
+
 /// A sound device as the audio module drives it.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
   /// Starts clip on a source from its beginning, replacing what the source played.
-  virtual void Play(int source, const AudioClip& clip, float volume, bool loop) = 0;
+  virtual void Play(int source, const AudioClip& clip, float volume, bool loop,
+                    AudioGroup group) = 0;
   /// Plays clip once on top of what the source plays.
-  virtual void PlayOneShot(int source, const AudioClip& clip, float volume) = 0;
+  virtual void PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) = 0;
   /// Silences a source and its one-shots.
   virtual void Stop(int source) = 0;
   virtual void Pause(int source) = 0;
@@ -27,6 +32,9 @@ class AudioOutput {
   virtual void SetMasterVolume(float volume) = 0;
   /// Listener pause: every source holds while set.
   virtual void SetPaused(bool paused) = 0;
+  /// The game's clock moved on by `seconds` of unscaled time (an output without a device of
+  /// its own mixes that much here).
+  virtual void Advance(float /*seconds*/) {}
 };
 
 /// Records every call; the headless backend and tests read it back.
@@ -42,8 +50,8 @@ class HeadlessAudioOutput : public AudioOutput {
     bool flag = false;  ///< loop for Play, paused for SetPaused
   };
 
-  void Play(int source, const AudioClip& clip, float volume, bool loop) override;
-  void PlayOneShot(int source, const AudioClip& clip, float volume) override;
+  void Play(int source, const AudioClip& clip, float volume, bool loop, AudioGroup group) override;
+  void PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) override;
   void Stop(int source) override;
   void Pause(int source) override;
   void Resume(int source) override;

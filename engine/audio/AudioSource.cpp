@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
+HV_ENUM(hv::AudioGroup, {hv::AudioGroup::Sounds, "Sounds"}, {hv::AudioGroup::Music, "Music"});
+
 namespace hv {
 
 HV_REGISTER_COMPONENT(AudioSource) {
@@ -15,6 +17,7 @@ HV_REGISTER_COMPONENT(AudioSource) {
   r.Field("volume", &AudioSource::volume);
   r.Field("playOnAwake", &AudioSource::playOnAwake);
   r.Field("mute", &AudioSource::mute);
+  r.Field("group", &AudioSource::group);
   r.Op("Play", &AudioSource::Play);
   r.Op("Stop", &AudioSource::Stop);
   r.Op("Pause", &AudioSource::Pause);
@@ -26,7 +29,9 @@ HV_REGISTER_COMPONENT(AudioSource) {
 }
 
 float AudioSource::effectiveVolume() const {
-  return mute ? 0.0f : Mathf::Clamp01(volume);
+  if (mute) return 0.0f;
+  if (auto* m = world().Get<AudioModule>(); m && m->groupMuted(group)) return 0.0f;
+  return Mathf::Clamp01(volume);
 }
 
 void AudioSource::Play() {
@@ -42,7 +47,7 @@ void AudioSource::Play() {
     m->Add(this);
     m->NoteStarted(*this, *clip, false);
     sentVolume_ = effectiveVolume();
-    m->output().Play(id_, *clip, sentVolume_, loop);
+    m->output().Play(id_, *clip, sentVolume_, loop, group);
   }
 }
 
@@ -78,7 +83,7 @@ void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
   if (auto* m = world().Get<AudioModule>()) {
     m->Add(this);
     m->NoteStarted(*this, *oneShot, true);
-    m->output().PlayOneShot(id_, *oneShot, effectiveVolume() * Mathf::Clamp01(volumeScale));
+    m->output().PlayOneShot(id_, *oneShot, effectiveVolume() * Mathf::Clamp01(volumeScale), group);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
 
@@ -17,6 +18,8 @@ class AudioSource : public Component {
   float volume = 1;         ///< 0..1
   bool playOnAwake = true;  ///< plays clip whenever it is enabled
   bool mute = false;        ///< plays silently; isPlaying and time go on as usual
+  /// The switch (music or sounds) that silences it; music is also mixed under the rest.
+  AudioGroup group = AudioGroup::Sounds;
 
   /// Plays clip from its start (nothing without a clip or while inactive).
   void Play();
@@ -34,7 +37,7 @@ class AudioSource : public Component {
   float time() const { return static_cast<float>(time_); }
   /// Moves the play position of the current clip.
   void SetTime(float seconds);
-  /// Output volume: 0 when muted, else volume clamped to 0..1.
+  /// Output volume: 0 when muted or its group is switched off, else volume clamped to 0..1.
   float effectiveVolume() const;
   /// Id of this source on the audio output.
   int outputId() const { return id_; }

@@ -560,6 +560,13 @@ void PreferenceStore::Set(std::string_view key, Value value) {
   values_.insert_or_assign(std::string(key), std::move(value));
 }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [key, value] : values_) keys.push_back(key);
+  return keys;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
   return values_.contains(key);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,6 +43,8 @@ class PreferenceStore {
   void SetString(std::string_view key, std::string_view value);
   /// True when key holds a value of any type.
   bool HasKey(std::string_view key) const;
+  /// Every key that holds a value, in key order.
+  std::vector<std::string> Keys() const;
   /// Removes key; nothing happens when it is absent.
   void DeleteKey(std::string_view key);
   /// Removes every key.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/PreferenceStore.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/MobileServices.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -128,6 +129,15 @@ void AdNetworkAdmob::Initialize() {
       });
     });
   }
+}
+
+void AdNetworkAdmob::ApplyStoredAge() {
+  AdvertisingSdk* s = sdk();
+  PreferenceStore* prefs = world().Get<PreferenceStore>();
+  if (!s || !prefs) return;
+  RequestConfiguration config = s->requestConfiguration();
+  config.maxAdContentRating = AgeSelect::RatingForAge(prefs->GetFloat("Age", 0));
+  s->SetRequestConfiguration(config);
 }
 
 void AdNetworkAdmob::OnDestroy() {

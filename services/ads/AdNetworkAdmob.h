@@ -41,6 +41,9 @@ class AdNetworkAdmob : public AdNetworkBase {
   std::string interAdUnitId, rewardAdUnitId;
 
   void Initialize() override;
+  /// Every request from now on carries the content rating of the stored "Age" (a grown-up
+  /// changed the age after the start-up).
+  void ApplyStoredAge();
   void ShowBanner();
   void HideBanner();
   void DestroyBanner();

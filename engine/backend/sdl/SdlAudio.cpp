@@ -1,121 +1,107 @@
 #include "engine/backend/sdl/SdlAudio.h"
 
-#include <algorithm>
-
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace hv {
-
-namespace {
-// Channels reserved for sources; one-shots take channels above these.
-constexpr int kSourceChannels = 48;
-constexpr int kOneShotChannels = 16;
-}  // namespace
 
 std::shared_ptr<SdlAudio> SdlAudio::Open() {
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("No sound: ") + SDL_GetError());
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    LogWarning(std::string("No sound: ") + Mix_GetError());
+  std::shared_ptr<SdlAudio> audio(new SdlAudio());
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::Fill;
+  want.userdata = audio.get();
+  // The mixer works at whatever rate the device takes; format and channels are ours.
+  audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (audio->device_ == 0) {
+    LogWarning(std::string("No sound: ") + SDL_GetError());
     return nullptr;
   }
-  Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
-  Mix_ReserveChannels(kSourceChannels);
-  return std::shared_ptr<SdlAudio>(new SdlAudio());
+  audio->mix_ = std::make_unique<MixingOutput>(have.freq);
+  SDL_PauseAudioDevice(audio->device_, 0);
+  return audio;
 }
 
 SdlAudio::~SdlAudio() {
-  Mix_HaltChannel(-1);
-  for (auto& [name, chunk] : chunks_)
-    if (chunk) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  // What went to the speakers, for a play-through's log.
+  const Mixer::Stats& st = mix_->mixer().stats();
+  Log("Sound out: " + std::to_string(st.frames) + " frames, " + std::to_string(st.clipped) +
+      " clipped samples, peak " + std::to_string(st.peak));
+}
+
+void SdlAudio::Fill(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  // Called with the device lock held.
+  audio->mix_->mixer().Render(reinterpret_cast<float*>(stream),
+                              static_cast<size_t>(len) / (2 * sizeof(float)));
 }
 
 void SdlAudio::DropReleased() {
+  // Decoded sounds of clips the catalogue let go (a scene change) leave the cache; a voice
+  // still playing one keeps it until it ends.
   uint64_t now = Assets::Get().releases();
   if (now == seenReleases_) return;
   seenReleases_ = now;
-  std::set<Mix_Chunk*> playing;
-  for (int ch = 0, n = Mix_AllocateChannels(-1); ch < n; ++ch)
-    if (Mix_Playing(ch)) playing.insert(Mix_GetChunk(ch));
-  for (auto it = chunks_.begin(); it != chunks_.end();) {
-    if (Assets::Get().ClipLoaded(it->first) || playing.count(it->second)) {
-      ++it;
-      continue;
-    }
-    if (it->second) Mix_FreeChunk(it->second);
-    it = chunks_.erase(it);
-  }
+  mix_->DropUnused();
 }
 
-Mix_Chunk* SdlAudio::ChunkOf(const AudioClip& clip) {
-  // Decoded sounds of clips the catalogue let go (a scene change) are freed first.
+void SdlAudio::Play(int source, const AudioClip& clip, float volume, bool loop, AudioGroup group) {
+  // Reading a file is done before taking the lock, so the sound never stutters for it.
   DropReleased();
-  auto it = chunks_.find(clip.name);
-  if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(clip.file.c_str());
-  if (!chunk) LogWarning("Cannot load sound '" + clip.name + "': " + Mix_GetError());
-  chunks_[clip.name] = chunk;
-  return chunk;
+  PcmPtr pcm = mix_->Prepare(clip);
+  Lock lock(device_);
+  mix_->mixer().Play(source, std::move(pcm), volume, loop, BusFor(group, loop));
 }
 
-int SdlAudio::ChannelOf(int source) {
-  auto it = channels_.find(source);
-  if (it != channels_.end()) return it->second;
-  // More sources than channels share them round-robin; the newest sound wins.
-  int channel = nextChannel_++ % kSourceChannels;
-  channels_[source] = channel;
-  return channel;
-}
-
-void SdlAudio::Play(int source, const AudioClip& clip, float volume, bool loop) {
-  Mix_Chunk* chunk = ChunkOf(clip);
-  if (!chunk) return;
-  int ch = ChannelOf(source);
-  Mix_Volume(ch, Level(volume));
-  Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
-}
-
-void SdlAudio::PlayOneShot(int source, const AudioClip& clip, float volume) {
-  Mix_Chunk* chunk = ChunkOf(clip);
-  if (!chunk) return;
-  int ch = Mix_PlayChannel(-1, chunk, 0);
-  if (ch < 0) return;  // every one-shot channel busy: the sound is skipped
-  Mix_Volume(ch, Level(volume));
-  for (auto& [src, set] : oneShots_) set.erase(ch);
-  oneShots_[source].insert(ch);
+void SdlAudio::PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) {
+  DropReleased();
+  PcmPtr pcm = mix_->Prepare(clip);
+  Lock lock(device_);
+  mix_->mixer().PlayOneShot(source, std::move(pcm), volume, BusFor(group, false));
 }
 
 void SdlAudio::Stop(int source) {
-  if (auto it = channels_.find(source); it != channels_.end()) Mix_HaltChannel(it->second);
-  for (int ch : oneShots_[source]) Mix_HaltChannel(ch);
-  oneShots_.erase(source);
+  Lock lock(device_);
+  mix_->Stop(source);
 }
 
 void SdlAudio::Pause(int source) {
-  if (auto it = channels_.find(source); it != channels_.end()) Mix_Pause(it->second);
+  Lock lock(device_);
+  mix_->Pause(source);
 }
 
 void SdlAudio::Resume(int source) {
-  if (auto it = channels_.find(source); it != channels_.end()) Mix_Resume(it->second);
+  Lock lock(device_);
+  mix_->Resume(source);
 }
 
 void SdlAudio::SetVolume(int source, float volume) {
-  Mix_Volume(ChannelOf(source), Level(volume));
+  Lock lock(device_);
+  mix_->SetVolume(source, volume);
 }
 
 void SdlAudio::SetMasterVolume(float volume) {
-  Mix_MasterVolume(Level(std::clamp(volume, 0.0f, 1.0f)));
+  Lock lock(device_);
+  mix_->SetMasterVolume(volume);
 }
 
 void SdlAudio::SetPaused(bool paused) {
-  if (paused)
-    Mix_Pause(-1);
-  else
-    Mix_Resume(-1);
+  Lock lock(device_);
+  mix_->SetPaused(paused);
+}
+
+Mixer::Stats SdlAudio::stats() {
+  Lock lock(device_);
+  return mix_->mixer().stats();
 }
 
 }  // namespace hv

@@ -1,16 +1,12 @@
 #pragma once
-// Audio output through SDL2_mixer: one mixer channel per audio source, plus
-// free channels for one-shots.
+// Audio output to the sound device: SDL pulls the game's own mix (MixingOutput) from its
+// audio thread; every call from the game takes the device lock.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <map>
 #include <memory>
-#include <set>
-#include <string>
 
-#include "engine/audio/AudioOutput.h"
+#include "engine/audio/MixingOutput.h"
 
 namespace hv {
 
@@ -21,8 +17,8 @@ class SdlAudio : public AudioOutput {
   static std::shared_ptr<SdlAudio> Open();
   ~SdlAudio() override;
 
-  void Play(int source, const AudioClip& clip, float volume, bool loop) override;
-  void PlayOneShot(int source, const AudioClip& clip, float volume) override;
+  void Play(int source, const AudioClip& clip, float volume, bool loop, AudioGroup group) override;
+  void PlayOneShot(int source, const AudioClip& clip, float volume, AudioGroup group) override;
   void Stop(int source) override;
   void Pause(int source) override;
   void Resume(int source) override;
@@ -30,18 +26,23 @@ class SdlAudio : public AudioOutput {
   void SetMasterVolume(float volume) override;
   void SetPaused(bool paused) override;
 
+  /// Clipped samples and peak of everything sent to the device so far.
+  Mixer::Stats stats();
+
  private:
   SdlAudio() = default;
-  Mix_Chunk* ChunkOf(const AudioClip& clip);
-  int ChannelOf(int source);
-  static int Level(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
-
+  static void Fill(void* self, Uint8* stream, int len);
+  // Holds the device lock for the life of the guard.
+  struct Lock {
+    explicit Lock(SDL_AudioDeviceID d) : device(d) { SDL_LockAudioDevice(device); }
+    ~Lock() { SDL_UnlockAudioDevice(device); }
+    SDL_AudioDeviceID device;
+  };
   void DropReleased();
-  std::map<std::string, Mix_Chunk*> chunks_;
+
+  SDL_AudioDeviceID device_ = 0;
+  std::unique_ptr<MixingOutput> mix_;
   uint64_t seenReleases_ = 0;
-  std::map<int, int> channels_;            // source -> its own channel
-  std::map<int, std::set<int>> oneShots_;  // source -> channels playing its one-shots
-  int nextChannel_ = 0;
 };
 
 }  // namespace hv
