@@ -46,7 +46,7 @@ const EngineModule kModules[] = {
        const Engine::Options& o = e.options();
        return std::make_shared<DesktopServices>(
            e.world(), DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile,
-                                                o.adsFile, o.seed});
+                                                o.adsFile});
      }},
     {"physics", &Make<PhysicsWorld>},
     {"pointer-events", &Make<PointerEvents>},

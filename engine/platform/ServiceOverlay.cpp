@@ -185,8 +185,7 @@ void DesktopServices::UpdateOverlay() {
     GameObject* card = Framed(w, "Panel", gate->transform(), kFormFill, 6);
     SetBoxSize(card, {1400, 900}, 6);
     Label(w, "Title", card->transform(), {900, 100}, {-150, 360}, 64)->text = "For grown-ups";
-    Label(w, "Ask", card->transform(), {1300, 60}, {0, 260}, 40)->text =
-        "To leave the game, tap these numbers in order:";
+    Label(w, "Ask", card->transform(), {1300, 60}, {0, 260}, 40);
     Label(w, "Words", card->transform(), {1300, 90}, {0, 170}, 64);
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
       std::string name = "Dot" + std::to_string(i);
@@ -275,6 +274,9 @@ void DesktopServices::UpdateOverlay() {
   if (check) {
     Transform* card = gate->transform()->Find("Panel");
     card->Find("Words")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::prompt();
+    card->Find("Ask")->gameObject()->GetComponent<Text>()->text =
+        GrownUpCheck::waitLeft() > 0 ? "Too many tries. Wait a moment, then tap:"
+                                     : "To leave the game, tap these numbers in order:";
     int done = GrownUpCheck::entered();
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
       std::string name = "Dot" + std::to_string(i);
