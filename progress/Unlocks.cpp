@@ -1,8 +1,13 @@
 #include "progress/Unlocks.h"
 
+#include <algorithm>
+
+#include "characters/DragAndDropTarvo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace hv {
@@ -26,6 +31,63 @@ void SpinnerItemsUnlock::Awake() {
 void NewCharIcon::CharIconClicked() {
   GameObject* panel = ChildPanel.Checked();
   panel->SetActive(!panel->activeInHierarchy());
+}
+
+void NewCharIcon::ClosePanel() {
+  SetActive(ChildPanel, false);
+}
+
+void UnlockedCharacters::Start() {
+  auto* drag = world().FindObjectOfType<DragAndDropTarvo>();
+  ScrollRect* scroll = drag ? drag->CurrentScroll.get() : nullptr;
+  RectTransform* content = scroll ? scroll->content.get() : nullptr;
+  if (!content) {
+    LogWarning("UnlockedCharacters on '" + gameObject()->Path() + "': no character panel here");
+    return;
+  }
+  // The panel's characters stand in a row at even steps; new ones continue the row.
+  std::vector<float> xs;
+  for (Transform* child : content->children()) xs.push_back(child->localPosition().x);
+  std::sort(xs.begin(), xs.end());
+  if (xs.size() >= 2) spacing_ = (xs.back() - xs.front()) / static_cast<float>(xs.size() - 1);
+  nextX_ = xs.empty() ? 0 : xs.back() + spacing_;
+
+  copies_.assign(keys.size(), {});
+  joined_.assign(keys.size(), false);
+  for (size_t i = 0; i < keys.size() && i < templates.size(); ++i) {
+    Transform* model = content->Find(templates[i]);
+    if (!model) continue;  // a scene without that body (the nursery's babies) has no copy
+    GameObject* copy = world().Instantiate(model->gameObject(), transform());
+    copy->SetActive(false);
+    copy->name = keys[i];
+    if (i < bodies.size() && bodies[i])
+      if (Transform* body = copy->transform()->Find("Body"))
+        if (auto* image = body->gameObject()->GetComponent<Image>()) image->sprite = bodies[i];
+    copies_[i] = copy;
+  }
+  for (const std::string& key : keys) Join(key);
+}
+
+void UnlockedCharacters::Join(const std::string& key) {
+  auto it = std::find(keys.begin(), keys.end(), key);
+  if (it == keys.end()) return;
+  size_t i = static_cast<size_t>(it - keys.begin());
+  GameObject* copy = i < copies_.size() ? copies_[i].get() : nullptr;
+  if (!copy || joined_[i] || Prefs(*this).GetInt(key, 0) == 0) return;
+  auto* drag = world().FindObjectOfType<DragAndDropTarvo>();
+  RectTransform* content =
+      drag && drag->CurrentScroll ? drag->CurrentScroll->content.get() : nullptr;
+  if (!content) return;
+  joined_[i] = true;
+  Transform* t = copy->transform();
+  Vector3 at = t->localPosition();
+  t->SetParent(content, false);
+  t->SetLocalPosition({nextX_, at.y, at.z});
+  nextX_ += spacing_;
+  // The panel reaches as far past its new last character as it did past the old one.
+  content->sizeDelta.x += spacing_;
+  copy->SetActive(true);
+  Log("'" + key + "' joins the character panel");
 }
 
 void ChacterPopupController::Awake() {
@@ -90,8 +152,15 @@ HV_REGISTER_COMPONENT(SpinnerItemsUnlock) {}
 HV_REGISTER_COMPONENT(NewCharIcon) {
   r.Field("ChildPanel", &NewCharIcon::ChildPanel);
   r.Op("CharIconClicked", &NewCharIcon::CharIconClicked);
+  r.Op("ClosePanel", &NewCharIcon::ClosePanel);
 }
 
+HV_REGISTER_COMPONENT(UnlockedCharacters) {
+  r.Field("keys", &UnlockedCharacters::keys);
+  r.Field("templates", &UnlockedCharacters::templates);
+  r.Field("bodies", &UnlockedCharacters::bodies);
+  r.Op("Join", &UnlockedCharacters::Join);
+}
 HV_REGISTER_COMPONENT(ChacterPopupController) {
   r.Field("Icon", &ChacterPopupController::Icon);
   r.Field("babyPanel", &ChacterPopupController::babyPanel);
