@@ -1,6 +1,7 @@
 #include "progress/Unlocks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "characters/DragAndDropTarvo.h"
 #include "engine/core/Log.h"
@@ -45,12 +46,14 @@ void UnlockedCharacters::Start() {
     LogWarning("UnlockedCharacters on '" + gameObject()->Path() + "': no character panel here");
     return;
   }
-  // The panel's characters stand in a row at even steps; new ones continue the row.
-  std::vector<float> xs;
-  for (Transform* child : content->children()) xs.push_back(child->localPosition().x);
-  std::sort(xs.begin(), xs.end());
-  if (xs.size() >= 2) spacing_ = (xs.back() - xs.front()) / static_cast<float>(xs.size() - 1);
-  nextX_ = xs.empty() ? 0 : xs.back() + spacing_;
+  // The row the panel's characters stand in, from the first to the last.
+  rowStart_ = INFINITY;
+  rowEnd_ = -INFINITY;
+  for (Transform* child : content->children()) {
+    rowStart_ = std::min(rowStart_, child->localPosition().x);
+    rowEnd_ = std::max(rowEnd_, child->localPosition().x);
+  }
+  if (rowStart_ > rowEnd_) rowStart_ = rowEnd_ = 0;
 
   copies_.assign(keys.size(), {});
   joined_.assign(keys.size(), false);
@@ -79,13 +82,20 @@ void UnlockedCharacters::Join(const std::string& key) {
       drag && drag->CurrentScroll ? drag->CurrentScroll->content.get() : nullptr;
   if (!content) return;
   joined_[i] = true;
+  // Everyone in the panel, in row order, the newcomer last, at even steps along the row.
+  std::vector<Transform*> row;
+  for (Transform* child : content->children()) row.push_back(child);
+  std::stable_sort(row.begin(), row.end(), [](Transform* a, Transform* b) {
+    return a->localPosition().x < b->localPosition().x;
+  });
   Transform* t = copy->transform();
-  Vector3 at = t->localPosition();
   t->SetParent(content, false);
-  t->SetLocalPosition({nextX_, at.y, at.z});
-  nextX_ += spacing_;
-  // The panel reaches as far past its new last character as it did past the old one.
-  content->sizeDelta.x += spacing_;
+  row.push_back(t);
+  float step = row.size() > 1 ? (rowEnd_ - rowStart_) / static_cast<float>(row.size() - 1) : 0;
+  for (size_t k = 0; k < row.size(); ++k) {
+    Vector3 at = row[k]->localPosition();
+    row[k]->SetLocalPosition({rowStart_ + step * static_cast<float>(k), at.y, at.z});
+  }
   copy->SetActive(true);
   Log("'" + key + "' joins the character panel");
 }

@@ -31,9 +31,11 @@ class NewCharIcon : public Component {
 };
 
 /// Characters unlocked by a key join the scene's character panel: each is a copy of a panel
-/// character (the body it shares) with its own look, put at the panel's end. The copies are
-/// made when the scene starts, while every panel character is still at home, and kept aside
-/// until their key is set: at once when it is set already, or when Join is called for it.
+/// character (the body it shares) with its own look, put at the row's end, and the row closes
+/// up so that everyone fits where the row stood (the panel shows its row whole, so nobody is
+/// left beyond its end). The copies are made when the scene starts, while every panel character
+/// is still at home, and kept aside until their key is set: at once when it is set already, or
+/// when Join is called for it.
 class UnlockedCharacters : public Component {
  public:
   /// The unlock keys ("Grandma"); each joining character is named after its key.
@@ -50,8 +52,8 @@ class UnlockedCharacters : public Component {
  private:
   std::vector<Ref<GameObject>> copies_;
   std::vector<bool> joined_;
-  float nextX_ = 0;
-  float spacing_ = 0;
+  float rowStart_ = 0;
+  float rowEnd_ = 0;
 };
 
 /// The character popup: its icon's animator "State" (0 never opened, 1 open, 2 closed) and
