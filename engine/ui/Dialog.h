@@ -3,8 +3,8 @@
 // - a press that begins over one of its pictures belongs to it alone for as long as it
 //   lasts: nothing in the world behind it is picked up or pressed (Input::PrimaryShielded);
 // - the back key closes the topmost dialog before anything else hears the key.
-// A dialog is up while its object is active and drawn at a size (a popup shrunk to scale 0
-// is closed).
+// A dialog is up while its object is active, drawn at a size and at least partly in the
+// camera's view (a popup shrunk to scale 0, or a list parked off-screen, is closed).
 
 #include <functional>
 #include <vector>
