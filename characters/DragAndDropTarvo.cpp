@@ -247,6 +247,8 @@ void DragAndDropTarvo::DragOrPickUp() {
   Vector2 p = CurrentTouchPosition();
   GameObject* held = draggedObject.get();
   if (!held || !draggingItem) {
+    // A press that began on a dialog (a popup over the room) picks up nothing behind it.
+    if (Input* input = Input::Of(world()); input && input->PrimaryShielded()) return;
     PickUp(p);
     return;
   }
@@ -419,6 +421,7 @@ DragAndDropTarvo* ActiveController(World& w) {
        DragAndDropTarvo* drag = ActiveController(w);
        Camera* cam = Camera::Main(w);
        if (!drag || !cam) return nullptr;
+       if (Input* input = Input::Of(w); input && input->PressShielded(screen)) return nullptr;
        return drag->PickAt(cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy());
      },
      [](World& w, std::vector<TouchPart>& out) {
@@ -437,6 +440,7 @@ DragAndDropTarvo* ActiveController(World& w) {
        DragAndDropTarvo* drag = ActiveController(w);
        Camera* cam = Camera::Main(w);
        if (!drag || !cam) return nullptr;
+       if (Input* input = Input::Of(w); input && input->PressShielded(screen)) return nullptr;
        Collider2D* first =
            drag->FirstPickHit(cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy());
        return first ? first->gameObject() : nullptr;

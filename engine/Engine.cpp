@@ -45,8 +45,8 @@ const EngineModule kModules[] = {
      [](Engine& e) -> std::shared_ptr<void> {
        const Engine::Options& o = e.options();
        return std::make_shared<DesktopServices>(
-           e.world(), DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile,
-                                                o.adsFile, o.seed});
+           e.world(),
+           DesktopServices::Settings{o.headless, e.dataDir(), o.offline, o.configFile, o.adsFile});
      }},
     {"physics", &Make<PhysicsWorld>},
     {"pointer-events", &Make<PointerEvents>},

@@ -6,8 +6,10 @@
 // calls the item's `itemchk.unlock` and `itemchk.ShowUnlocked`.)
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Assets.h"
 #include "engine/core/World.h"
 
 namespace hv {
@@ -24,6 +26,34 @@ class NewCharIcon : public Component {
   Ref<GameObject> ChildPanel;
   /// The icon's button: shows the sub-panel when it is hidden, hides it when it is shown.
   void CharIconClicked();
+  /// Hides the sub-panel (its work is done, e.g. once a character in it is unlocked).
+  void ClosePanel();
+};
+
+/// Characters unlocked by a key join the scene's character panel: each is a copy of a panel
+/// character (the body it shares) with its own look, put at the row's end, and the row closes
+/// up so that everyone fits where the row stood (the panel shows its row whole, so nobody is
+/// left beyond its end). The copies are made when the scene starts, while every panel character
+/// is still at home, and kept aside until their key is set: at once when it is set already, or
+/// when Join is called for it.
+class UnlockedCharacters : public Component {
+ public:
+  /// The unlock keys ("Grandma"); each joining character is named after its key.
+  std::vector<std::string> keys;
+  /// For each key, the name of the panel character whose copy it is ("Mum").
+  std::vector<std::string> templates;
+  /// For each key, the sprite of the copy's "Body" picture (its own face and hair).
+  std::vector<SpritePtr> bodies;
+
+  void Start() override;
+  /// Brings the character of `key` into the panel if its key is set and it is not there yet.
+  void Join(const std::string& key);
+
+ private:
+  std::vector<Ref<GameObject>> copies_;
+  std::vector<bool> joined_;
+  float rowStart_ = 0;
+  float rowEnd_ = 0;
 };
 
 /// The character popup: its icon's animator "State" (0 never opened, 1 open, 2 closed) and

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/ads/AdsManager.h"
+#include "services/placements/Placements.h"
 
 HV_ENUM(hv::SceneUnlocking, {hv::SceneUnlocking::FromSceneString, "FromSceneString"},
         {hv::SceneUnlocking::FromSceneIndex, "FromSceneIndex"});
@@ -127,11 +128,13 @@ Sequence LoadingHandeler_TQ::DeleteExtraAsset() {
 }
 
 void LoadThroughLoading::Open(int buildIndex) {
+  ads_sequence::Navigated();
   LoadingHandeler_TQ::SetNextTarget(buildIndex);
   world().Get<SceneManager>()->LoadScene(LoadingScene);
 }
 
 void LoadThroughLoading::OpenByName(const std::string& name) {
+  ads_sequence::Navigated();
   LoadingHandeler_TQ::SetNextTarget(name);
   world().Get<SceneManager>()->LoadScene(LoadingScene);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "progress/AchivementButton.h"
 #include "services/ads/AdsManager.h"
+#include "services/placements/Placements.h"
 
 namespace hv {
 
@@ -80,6 +81,7 @@ void LoadScene::LoadMe() {
 }
 
 void LoadNewScene::LoadScene() {
+  ads_sequence::Navigated();
   Scenes(*this).LoadScene(SceneName);
 }
 
@@ -93,6 +95,7 @@ void UiController::GenerateHearth() {
 }
 
 void UiController::HomeBtnClicked() {
+  ads_sequence::Navigated();
   Invoke(&UiController::LoadScene, 0.3);
 }
 

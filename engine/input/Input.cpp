@@ -117,6 +117,11 @@ void Input::BeginFrame() {
     if (!multiTouchEnabled && !touches_.empty()) break;
     touches_.push_back(t);
   }
+  // A press belongs to what it began on: decided once, in the frame it goes down.
+  if (PrimaryPressed())
+    primaryShielded_ = PressShielded(PrimaryPosition());
+  else if (!PrimaryHeld() && !PrimaryReleased())
+    primaryShielded_ = false;
 }
 
 bool Input::PrimaryHeld() const {

@@ -6,6 +6,7 @@
 // later one waits for the next frame.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -63,6 +64,15 @@ class Input : public WorldModule {
   Vector2 PrimaryWorldPosition() const;
   Vector3 ScreenToWorld(Vector2 screen) const;
 
+  /// What keeps a press at a screen point from the world (the UI's dialogs); set by the UI.
+  using PressShield = std::function<bool(Vector2 screen)>;
+  void SetPressShield(PressShield shield) { shield_ = std::move(shield); }
+  /// Whether a press at this screen point would be kept from the world now.
+  bool PressShielded(Vector2 screen) const { return shield_ && shield_(screen); }
+  /// Whether the current primary press began over a dialog: then it is the dialog's for as
+  /// long as it lasts, and nothing in the world picks it up or is pressed by it.
+  bool PrimaryShielded() const { return primaryShielded_; }
+
   bool multiTouchEnabled = true;
   bool cursorVisible = true;
   /// The mouse also appears as touch 0 (desktop plays like the phone).
@@ -91,6 +101,8 @@ class Input : public WorldModule {
   bool mouseWasDown_ = false;
   std::vector<KeyCode> rawKeys_;
   std::vector<KeyCode> keys_;
+  PressShield shield_;
+  bool primaryShielded_ = false;
 };
 
 }  // namespace hv

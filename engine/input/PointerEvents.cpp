@@ -16,6 +16,7 @@ namespace {
                        [](World& w, Vector2 screen) -> GameObject* {
                          Input* input = Input::Of(w);
                          if (!PointerEvents::Of(w) || !input) return nullptr;
+                         if (input->PressShielded(screen)) return nullptr;
                          GameObject* go =
                              PointerEvents::TargetAt(w, input->ScreenToWorld(screen).xy());
                          return go && PointerEvents::Answers(go) ? go : nullptr;
@@ -32,7 +33,8 @@ namespace {
                        },
                        [](World& w, Vector2 screen) -> GameObject* {
                          Input* input = Input::Of(w);
-                         if (!PointerEvents::Of(w) || !input) return nullptr;
+                         if (!PointerEvents::Of(w) || !input || input->PressShielded(screen))
+                           return nullptr;
                          return PointerEvents::TargetAt(w, input->ScreenToWorld(screen).xy());
                        }});
 
@@ -80,7 +82,8 @@ void PointerEvents::AfterUpdate() {
   Input* input = Input::Of(world_);
   if (!input) return;
   if (input->PrimaryPressed()) {
-    pressed_ = TargetAt(world_, input->PrimaryWorldPosition());
+    // A press that began on a dialog presses nothing behind it.
+    pressed_ = input->PrimaryShielded() ? nullptr : TargetAt(world_, input->PrimaryWorldPosition());
     if (GameObject* go = pressed_.get()) Send(go, "OnMouseDown", &Component::OnMouseDown);
     return;
   }

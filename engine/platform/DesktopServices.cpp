@@ -451,9 +451,11 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   toasts_ = std::make_unique<DesktopToasts>(world_);
   device_ = std::make_unique<DesktopDevicePlugin>();
   share_ = std::make_unique<DesktopShare>();
-  // A fresh check per engine, its codes following the run's seed.
+  // A fresh check per engine. Its codes never follow the run's seed (a child would learn the
+  // first one); a scenario that wants them repeatable says so (grown-up-seed). Its wait runs
+  // on the engine's real time, so a headless run sees it end in the same frame every time.
   GrownUpCheck::Reset();
-  GrownUpCheck::Seed(opt.seed);
+  GrownUpCheck::SetClock([w = &world_] { return w->time().realtimeSinceStartup; });
 
   nlohmann::json config = ReadJsonFile(opt.configFile, "Config");
   try {
@@ -492,6 +494,7 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
 }
 
 DesktopServices::~DesktopServices() {
+  GrownUpCheck::SetClock(nullptr);
   Application::UnsubscribeFocus(this);
   world_.RemoveModule(this);
   // Threads first: nothing they run may outlive the services they call.

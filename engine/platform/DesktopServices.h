@@ -308,7 +308,6 @@ class DesktopServices : public WorldModule {
     bool offline = false;
     std::filesystem::path configFile;  ///< --config settings file, empty when none
     std::filesystem::path adsFile;     ///< advert settings file, empty when none
-    uint64_t seed = 1;                 ///< the run's seed (the grown-up check's numbers)
   };
   DesktopServices(World& world, Settings settings);
   ~DesktopServices() override;

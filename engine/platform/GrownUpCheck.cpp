@@ -1,5 +1,7 @@
 #include "engine/platform/GrownUpCheck.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <random>
 
@@ -21,7 +23,20 @@ struct State {
   int entered = 0;
   int passes = 0;
   int failures = 0;
+  int failedInARow = 0;
+  double waitUntil = 0;
+  std::function<double()> now;
 };
+
+double SystemSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Called with the lock held.
+double Now(const State& s) {
+  return s.now ? s.now() : SystemSeconds();
+}
 
 State& S() {
   static State s;
@@ -103,17 +118,20 @@ void GrownUpCheck::Press(int digit) {
   std::function<void()> action;
   {
     std::lock_guard lock(s.mutex);
-    if (!s.showing) return;
+    if (!s.showing || Now(s) < s.waitUntil) return;
     if (digit != s.code[static_cast<size_t>(s.entered)]) {
       s.showing = false;
       s.action = nullptr;
       ++s.failures;
+      if (++s.failedInARow >= 2)
+        s.waitUntil = Now(s) + std::min(kMaxWait, kWaitStep * (s.failedInARow - 1));
       Log("Grown-up check failed");
       return;
     }
     if (++s.entered < kDigits) return;
     s.showing = false;
     ++s.passes;
+    s.failedInARow = 0;
     open = s.url;
     action = std::move(s.action);
     s.action = nullptr;
@@ -137,6 +155,17 @@ void GrownUpCheck::Cancel() {
   Log("Grown-up check cancelled");
 }
 
+double GrownUpCheck::waitLeft() {
+  std::lock_guard lock(S().mutex);
+  return std::max(0.0, S().waitUntil - Now(S()));
+}
+
+void GrownUpCheck::SetClock(std::function<double()> now) {
+  std::lock_guard lock(S().mutex);
+  S().now = std::move(now);
+  S().waitUntil = 0;
+}
+
 void GrownUpCheck::Seed(uint64_t seed) {
   std::lock_guard lock(S().mutex);
   S().rng.seed(seed);
@@ -153,6 +182,9 @@ void GrownUpCheck::Reset() {
   s.entered = 0;
   s.passes = 0;
   s.failures = 0;
+  s.failedInARow = 0;
+  s.waitUntil = 0;
+  s.rng.seed(std::random_device{}());
 }
 
 int GrownUpCheck::passes() {

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -146,6 +147,7 @@ void DesktopServices::UpdateOverlay() {
     Label(w, "Countdown", full->transform(), {1600, 100}, {0, -200}, 60);
     MakeButton(w, "Close", full->transform(), {150, 150}, {840, 420}, kAdEdge, "X", 80,
                [this] { ads_->CloseFullScreen(); });
+    full->AddComponent<Dialog>()->backAction = [this] { ads_->CloseFullScreen(); };
 
     GameObject* form = Box(w, "ConsentForm", t, {1920, 1080}, {0, 0}, kShade);
     form->GetComponent<Image>()->raycastTarget = true;
@@ -161,6 +163,8 @@ void DesktopServices::UpdateOverlay() {
                [this] { consent_->Answer(true); });
     MakeButton(w, "Decline", paper->transform(), {420, 140}, {250, -240}, kButtonNo, "Do not agree",
                44, [this] { consent_->Answer(false); });
+    // The form waits for an answer: the back key is taken and leaves it up.
+    form->AddComponent<Dialog>()->backAction = [] {};
 
     // The share sheet of the desktop: where the picture went, and its folder.
     GameObject* share = Box(w, "SharePanel", t, {1920, 1080}, {0, 0}, kShade);
@@ -173,6 +177,7 @@ void DesktopServices::UpdateOverlay() {
                "Open folder", 50, [this] { share_->OpenFolder(); });
     MakeButton(w, "Close", sheet->transform(), {440, 140}, {250, -200}, kButtonNo, "Close", 50,
                [this] { share_->Close(); });
+    share->AddComponent<Dialog>()->backAction = [this] { share_->Close(); };
 
     // The grown-up check: the numbers as words, a big keypad and a way out.
     GameObject* gate = Box(w, "GrownUpCheck", t, {1920, 1080}, {0, 0}, kShade);
@@ -180,8 +185,7 @@ void DesktopServices::UpdateOverlay() {
     GameObject* card = Framed(w, "Panel", gate->transform(), kFormFill, 6);
     SetBoxSize(card, {1400, 900}, 6);
     Label(w, "Title", card->transform(), {900, 100}, {-150, 360}, 64)->text = "For grown-ups";
-    Label(w, "Ask", card->transform(), {1300, 60}, {0, 260}, 40)->text =
-        "To leave the game, tap these numbers in order:";
+    Label(w, "Ask", card->transform(), {1300, 60}, {0, 260}, 40);
     Label(w, "Words", card->transform(), {1300, 90}, {0, 170}, 64);
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
       std::string name = "Dot" + std::to_string(i);
@@ -199,6 +203,7 @@ void DesktopServices::UpdateOverlay() {
     }
     MakeButton(w, "Cancel", card->transform(), {300, 120}, {500, 360}, kButtonNo, "Cancel", 48,
                [] { GrownUpCheck::Cancel(); });
+    gate->AddComponent<Dialog>()->backAction = [] { GrownUpCheck::Cancel(); };
 
     GameObject* toast = Box(w, "Toast", t, {900, 110}, {0, -330}, {0.15f, 0.15f, 0.18f, 0.9f});
     Label(w, "Text", toast->transform(), {880, 100}, {0, 0}, 40, Color::white());
@@ -270,7 +275,8 @@ void DesktopServices::UpdateOverlay() {
     Transform* card = gate->transform()->Find("Panel");
     card->Find("Words")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::prompt();
     card->Find("Ask")->gameObject()->GetComponent<Text>()->text =
-        GrownUpCheck::purpose() + ", tap these numbers in order:";
+        GrownUpCheck::waitLeft() > 0 ? "Too many tries. Wait a moment, then tap:"
+                                     : GrownUpCheck::purpose() + ", tap these numbers in order:";
     int done = GrownUpCheck::entered();
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
       std::string name = "Dot" + std::to_string(i);

@@ -80,6 +80,21 @@ void NeedCheck(ScriptContext& ctx) {
       }
     });
 
+// The check's numbers come from the system's random source; a scenario that needs the same
+// numbers every run (a seeded monkey over the keypad) asks for them.
+[[maybe_unused]] const bool kCheckSeed = RegisterScriptCommand(
+    "grown-up-seed", {"grown-up-seed N", 1, 1}, [](ScriptContext&, const Args& a) {
+      int seed = ParseInt(a[0]);
+      Usage(seed >= 0, "grown-up-seed N");
+      GrownUpCheck::Seed(static_cast<uint64_t>(seed));
+    });
+
+[[maybe_unused]] const bool kCheckWait = RegisterGlobalExpectation(
+    "grown-up-wait", {"expect grown-up-wait BOOL", 1, 1}, [](ScriptContext&, const Args& a) {
+      bool got = GrownUpCheck::waitLeft() > 0;
+      ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
+    });
+
 [[maybe_unused]] const bool kSharePanel = RegisterScriptCommand(
     "share-panel", {"share-panel close|open-folder", 1, 1}, [](ScriptContext& ctx, const Args& a) {
       Usage(a[0] == "close" || a[0] == "open-folder", "share-panel close|open-folder");

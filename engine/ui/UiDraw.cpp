@@ -7,6 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace hv {
@@ -96,6 +97,7 @@ void CollectUi(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
     item.source = graphic;
     item.rotation = t->eulerAngles().z;
     item.color = graphic->color;
+    if (auto* control = go->GetComponent<Selectable>()) item.color = control->DrawColor(graphic);
     if (auto* image = dynamic_cast<Image*>(graphic)) {
       float f = image->fillAmount();
       if (f <= 0) continue;

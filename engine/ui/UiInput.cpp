@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
@@ -108,11 +109,23 @@ struct UiInput::Hit {
 UiInput::UiInput(World& world) : world_(world) {
   world_.AddModule(this);
   world_.Provide<UiInput>(this);
+  if (Input* input = Input::Of(world_))
+    input->SetPressShield([this](Vector2 screen) { return Dialog::Covers(world_, screen); });
 }
 
 UiInput::~UiInput() {
+  if (Input* input = Input::Of(world_)) input->SetPressShield(nullptr);
   world_.RemoveModule(this);
   if (world_.Get<UiInput>() == this) world_.Provide<UiInput>(nullptr);
+}
+
+void UiInput::BeginFrame() {
+  Input* input = Input::Of(world_);
+  if (!input || !input->GetKeyDown(KeyCode::Escape)) return;
+  Dialog* top = Dialog::Topmost(world_);
+  if (!top) return;
+  input->UseKey(KeyCode::Escape);
+  world_.SafeCall(top, "Back", [top] { top->Back(); });
 }
 
 void UiInput::CollectHits(Vector2 screen, std::vector<Hit>& out, bool firstOnly) const {

@@ -53,6 +53,8 @@ class UiInput : public WorldModule {
   /// A scroll view or slider is being dragged by the pointer.
   bool isDragging() const { return scrolling_ || sliding_; }
 
+  /// The back key closes the topmost dialog (engine/ui/Dialog.h) before any Update hears it.
+  void BeginFrame() override;
   void AfterUpdate() override;
 
  private:

@@ -125,6 +125,18 @@ T* Need(GameObject* go, const char* kind) {
         ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f), "alpha " + a[0], Number(got));
       });
 
+  // What the picture is drawn with: its alpha through its control's look (a control that
+  // cannot be used is drawn faded).
+  RegisterExpectation("drawn-alpha", {"expect PATH drawn-alpha A [TOL]", 1, 2},
+                      [](ScriptContext& ctx, GameObject* go, const Args& a) {
+                        float want = ParseFloat(a[0]);
+                        auto* g = Need<Graphic>(go, "an image or text");
+                        auto* control = go->GetComponent<Selectable>();
+                        float got = control ? control->DrawColor(g).a : g->color.a;
+                        ctx.Expect(std::fabs(got - want) <= Tolerance(a, 1, 0.01f),
+                                   "drawn-alpha " + a[0], Number(got));
+                      });
+
   RegisterExpectation("fill", {"expect PATH fill F [TOL]", 1, -1},
                       [](ScriptContext& ctx, GameObject* go, const Args& a) {
                         NeedArgs("expect PATH fill", a, 1, 2, "F [TOL]");

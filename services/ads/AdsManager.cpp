@@ -249,6 +249,7 @@ void AdsManager::ResumeAllBanners() {
 // ---------------------------------------------------------------- full-screen adverts
 
 void AdsManager::ShowInterstitial(const std::string& placementName) {
+  asks_.push_back(placementName);
   AnalyticsManager::PlacementName = placementName;
   OnRewardComplete = nullptr;
   ShowInterstitial();
@@ -274,6 +275,7 @@ void AdsManager::ShowInterstitial(UserReward onReward, const std::string& placem
 }
 
 void AdsManager::ShowInterstitial_Static(const std::string& placementName) {
+  asks_.push_back(placementName);
   AnalyticsManager::PlacementName = placementName;
   auto* a = adapter();
   if (Now() > InterstitialTimer && a && a->HasInterstitial(true)) StartGated();

@@ -132,6 +132,9 @@ class AdsManager : public Component {
 
   /// True once the start-up sequence has run its last step (the device report).
   bool startupDone() const { return startupDone_; }
+  /// The placement names of every plain interstitial request so far (those without a reward),
+  /// shown or not: what asked for adverts, whatever the gates made of it.
+  const std::vector<std::string>& interstitialAsks() const { return asks_; }
 
  private:
   Sequence StartupSequence();
@@ -144,6 +147,7 @@ class AdsManager : public Component {
   bool sequenceStarted_ = false;
   bool startupDone_ = false;
   bool wasPaused_ = false;
+  std::vector<std::string> asks_;
 };
 
 }  // namespace hv

@@ -22,6 +22,20 @@ void Interstitial(const char* placement) {
 
 // ---------------------------------------------------------------- tap counter
 
+ads_sequence* ads_sequence::instance = nullptr;
+
+void ads_sequence::Awake() {
+  if (!instance) instance = this;
+}
+
+void ads_sequence::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void ads_sequence::Navigated() {
+  if (instance) instance->checking_counter();
+}
+
 void ads_sequence::checking_counter() {
   ++ads_counter;
   Log("ads counter ka number hai " + std::to_string(ads_counter));

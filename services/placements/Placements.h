@@ -16,11 +16,19 @@ namespace hv {
 class Image;
 class Text;
 
-/// Asks for an interstitial on every second call, cycling 1..6.
+/// Asks for an interstitial on every second call, cycling 1..6. The game's counter lives on
+/// an object that survives scene loads and counts navigation moments only (going home, a
+/// card that leaves the selection screen), never a tap on something a child plays with.
 class ads_sequence : public Component {
  public:
+  /// The first counter alive; navigation moments count on it.
+  static ads_sequence* instance;
   int ads_counter = 0;
+  void Awake() override;
+  void OnDestroy() override;
   void checking_counter();
+  /// A navigation moment: one count on the live counter, nothing when there is none.
+  static void Navigated();
 };
 
 /// A veil darkened over the screen for 3 s with an interstitial asked for in the middle.

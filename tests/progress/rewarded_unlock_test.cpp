@@ -117,8 +117,10 @@ class RewardedUnlock : public StarScene {
     Tap("NewCharIcon");
     ASSERT_TRUE(Obj("NewCharacters")->activeInHierarchy());
   }
-  bool GrandmaShown() {
-    return Obj("Canvas/CharacterPopup/NewCharacters/Grandma")->activeInHierarchy();
+  // Shown in the new-characters panel (whether the panel itself is open or not).
+  bool GrandmaShown() { return Obj("Canvas/CharacterPopup/NewCharacters/Grandma")->activeSelf(); }
+  bool NewCharactersOpen() {
+    return Obj("Canvas/CharacterPopup/NewCharacters")->activeInHierarchy();
   }
   bool LockedLookShown() { return Obj("GrandmaLocked")->GetComponent<Graphic>()->shown(); }
 
@@ -138,6 +140,7 @@ TEST_F(RewardedUnlock, AnAdvertWatchedToTheEndUnlocksTheCharacterAcrossARestart)
   EXPECT_TRUE(service.rewarded.front()->shown());
   EXPECT_EQ(Prefs().GetInt("Grandma", 0), 1);
   EXPECT_TRUE(GrandmaShown());
+  EXPECT_FALSE(NewCharactersOpen()) << "the panel closes once she is unlocked";
   EXPECT_FALSE(LockedLookShown());
   EXPECT_EQ(Prefs().GetInt("Grandpa", 0), 0);
   EXPECT_TRUE(toasts.shown.empty());
