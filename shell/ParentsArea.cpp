@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/input/Input.h"
 #include "engine/platform/GrownUpCheck.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/ThreadDispatcher.h"
@@ -63,18 +62,6 @@ void ParentsArea::Start() {
   SetActive(panel, false);
   SetActive(confirm, false);
   SetActive(cleared, false);
-}
-
-void ParentsArea::Update() {
-  if (!isOpen()) return;
-  Input* input = Input::Of(world());
-  if (!input || !input->GetKeyDown(KeyCode::Escape)) return;
-  // The back key closes the question first, then the panel, and nothing under them.
-  input->UseKey(KeyCode::Escape);
-  if (confirm && confirm->activeSelf())
-    CancelStartAgain();
-  else
-    Close();
 }
 
 bool ParentsArea::isOpen() const {

@@ -45,7 +45,6 @@ class ParentsArea : public Component {
   float maxAge = 12;
 
   void Start() override;
-  void Update() override;
 
   /// The corner button: asks the grown-up check, and opens the panel once it is passed.
   void Open();
