@@ -15,6 +15,8 @@ struct State {
   std::mt19937_64 rng{std::random_device{}()};
   bool showing = false;
   std::string url;
+  std::string purpose;
+  std::function<void()> action;  // an in-game action instead of a link
   std::vector<int> code;
   int entered = 0;
   int passes = 0;
@@ -34,18 +36,35 @@ const char* GrownUpCheck::DigitWord(int digit) {
   return digit >= 0 && digit <= 9 ? kWords[digit] : "?";
 }
 
+namespace {
+
+void Begin(State& s, std::string url, std::string purpose, std::function<void()> action) {
+  std::lock_guard lock(s.mutex);
+  s.showing = true;
+  s.url = std::move(url);
+  s.purpose = std::move(purpose);
+  s.action = std::move(action);
+  s.entered = 0;
+  s.code.clear();
+  std::uniform_int_distribution<int> d(0, 9);
+  for (int i = 0; i < GrownUpCheck::kDigits; ++i) s.code.push_back(d(s.rng));
+}
+
+}  // namespace
+
 void GrownUpCheck::Ask(const std::string& url) {
-  State& s = S();
-  {
-    std::lock_guard lock(s.mutex);
-    s.showing = true;
-    s.url = url;
-    s.entered = 0;
-    s.code.clear();
-    std::uniform_int_distribution<int> d(0, 9);
-    for (int i = 0; i < kDigits; ++i) s.code.push_back(d(s.rng));
-  }
+  Begin(S(), url, "To leave the game", nullptr);
   Log("Grown-up check for " + url);
+}
+
+void GrownUpCheck::AskFor(const std::string& purpose, std::function<void()> onPass) {
+  Begin(S(), "", purpose, std::move(onPass));
+  Log("Grown-up check: " + purpose);
+}
+
+std::string GrownUpCheck::purpose() {
+  std::lock_guard lock(S().mutex);
+  return S().purpose;
 }
 
 bool GrownUpCheck::showing() {
@@ -55,7 +74,7 @@ bool GrownUpCheck::showing() {
 
 std::string GrownUpCheck::pendingUrl() {
   std::lock_guard lock(S().mutex);
-  return S().showing ? S().url : std::string();
+  return S().showing && !S().action ? S().url : std::string();
 }
 
 std::vector<int> GrownUpCheck::code() {
@@ -81,11 +100,13 @@ int GrownUpCheck::entered() {
 void GrownUpCheck::Press(int digit) {
   State& s = S();
   std::string open;
+  std::function<void()> action;
   {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     if (digit != s.code[static_cast<size_t>(s.entered)]) {
       s.showing = false;
+      s.action = nullptr;
       ++s.failures;
       Log("Grown-up check failed");
       return;
@@ -94,9 +115,15 @@ void GrownUpCheck::Press(int digit) {
     s.showing = false;
     ++s.passes;
     open = s.url;
+    action = std::move(s.action);
+    s.action = nullptr;
   }
   Log("Grown-up check passed");
-  Application::OpenCheckedURL(open);
+  // Run outside the lock: the action may ask for another check.
+  if (action)
+    action();
+  else
+    Application::OpenCheckedURL(open);
 }
 
 void GrownUpCheck::Cancel() {
@@ -105,6 +132,7 @@ void GrownUpCheck::Cancel() {
     std::lock_guard lock(s.mutex);
     if (!s.showing) return;
     s.showing = false;
+    s.action = nullptr;
   }
   Log("Grown-up check cancelled");
 }
@@ -119,6 +147,8 @@ void GrownUpCheck::Reset() {
   std::lock_guard lock(s.mutex);
   s.showing = false;
   s.url.clear();
+  s.purpose.clear();
+  s.action = nullptr;
   s.code.clear();
   s.entered = 0;
   s.passes = 0;

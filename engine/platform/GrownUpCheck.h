@@ -8,6 +8,7 @@
 // link it was asked for. The desktop services draw it; scenarios answer it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,14 @@ class GrownUpCheck {
 
   /// Shows the check for `url` (main thread); a check already showing is replaced.
   static void Ask(const std::string& url);
+  /// Shows the check for a grown-up action that stays in the game, such as saving a picture
+  /// (main thread): `onPass` runs once a grown-up passes it, never otherwise. `purpose` starts
+  /// the request, e.g. "To save a picture".
+  static void AskFor(const std::string& purpose, std::function<void()> onPass);
+  /// What the check is for: "To leave the game" for a link, or the purpose given to AskFor.
+  static std::string purpose();
   static bool showing();
-  /// The link waiting for the check ("" when none).
+  /// The link waiting for the check ("" when none, or when the check is for an action).
   static std::string pendingUrl();
   /// The digits to tap, in order.
   static std::vector<int> code();

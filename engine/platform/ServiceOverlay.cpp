@@ -269,6 +269,8 @@ void DesktopServices::UpdateOverlay() {
   if (check) {
     Transform* card = gate->transform()->Find("Panel");
     card->Find("Words")->gameObject()->GetComponent<Text>()->text = GrownUpCheck::prompt();
+    card->Find("Ask")->gameObject()->GetComponent<Text>()->text =
+        GrownUpCheck::purpose() + ", tap these numbers in order:";
     int done = GrownUpCheck::entered();
     for (int i = 0; i < GrownUpCheck::kDigits; ++i) {
       std::string name = "Dot" + std::to_string(i);
