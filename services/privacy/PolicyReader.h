@@ -30,8 +30,10 @@ class PrivacyPolicyReader : public Component {
   Ref<Button> webButton;
   /// The policy's text file under the game's text assets, without ".txt".
   std::string policyFile = "privacy-policy";
+  /// About how many characters a page holds by default: what the panel shows without crowding.
+  static constexpr int kCharsPerPage = 650;
   /// About how many characters a page holds; paragraphs are never split.
-  int charsPerPage = 650;
+  int charsPerPage = kCharsPerPage;
   /// The address shown beside the text (the ads manager's policy link when it has one).
   std::string url;
   /// The page on screen, from 0.
