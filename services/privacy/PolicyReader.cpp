@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -67,6 +68,14 @@ void PrivacyPolicyReader::Awake() {
     pages_.push_back("The privacy policy could not be read here. Its address is below.");
   }
   if (panel) panel->SetActive(false);
+}
+
+void PrivacyPolicyReader::Update() {
+  if (!panel || !panel->activeSelf()) return;
+  Input* input = Input::Of(world());
+  if (!input || !input->GetKeyDown(KeyCode::Escape)) return;
+  input->UseKey(KeyCode::Escape);
+  Close();
 }
 
 void PrivacyPolicyReader::OnDestroy() {

@@ -41,6 +41,8 @@ class PrivacyPolicyReader : public Component {
 
   void Awake() override;
   void OnDestroy() override;
+  /// The back key closes the panel first, and goes no further.
+  void Update() override;
 
   /// Shows the first page, with the ads manager's policy address.
   void Show();
