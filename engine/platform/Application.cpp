@@ -101,9 +101,24 @@ bool Application::IsAllowedUrl(const std::string& url) {
   return true;
 }
 
+namespace {
+
+// Tells the player a link did not open (outside the lock: the notice may show a toast).
+void NoticeOpenFailed(const std::string& url) {
+  std::function<void(const std::string&)> notice;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    notice = g_openFailed;
+  }
+  if (notice) notice(url);
+}
+
+}  // namespace
+
 bool Application::OpenURL(const std::string& url) {
   if (!IsAllowedUrl(url)) {
     LogWarning("Refused to open the link \"" + url + "\"");
+    NoticeOpenFailed(url);
     return false;
   }
   GrownUpCheck::Ask(url);
@@ -121,12 +136,7 @@ bool Application::OpenCheckedURL(const std::string& url) {
   bool ok = opener ? opener(url) : XdgOpen(url);
   if (!ok) {
     LogWarning("Could not open the link \"" + url + "\"");
-    std::function<void(const std::string&)> notice;
-    {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      notice = g_openFailed;
-    }
-    if (notice) notice(url);
+    NoticeOpenFailed(url);
   }
   return ok;
 }

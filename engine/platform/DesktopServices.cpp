@@ -488,7 +488,9 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   world_.AddModule(this);
   // A link that cannot open says so to the grown-up who just passed the check for it.
   Application::SetOpenFailedNotice([this](const std::string& url) {
-    toasts_->Show("This link could not be opened: " + url, true);
+    toasts_->Show(url.empty() ? std::string("This link could not be opened.")
+                              : "This link could not be opened: " + url,
+                  true);
   });
   Application::SubscribeFocus(this, [this](bool paused) {
     ads_->NotifyAppState(paused ? AppState::Background : AppState::Foreground);
