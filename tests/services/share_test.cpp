@@ -151,8 +151,8 @@ TEST(Share, APlaySceneShareLeavesTheButtonsOutOfThePicture) {
   // Where the share and home buttons are on screen, and a point on the frame's edge.
   auto pixel = [&](Vector2 canvas, Uint8 rgb[3]) {
     int w = 0, h = 0;
-    return PixelAt(file, static_cast<int>(960 + canvas.x), static_cast<int>(540 - canvas.y), rgb,
-                   w, h);
+    return PixelAt(file, static_cast<int>(960 + canvas.x), static_cast<int>(540 - canvas.y), rgb, w,
+                   h);
   };
   auto near = [](const Uint8 rgb[3], int r, int g, int b) {
     return std::abs(rgb[0] - r) < 24 && std::abs(rgb[1] - g) < 24 && std::abs(rgb[2] - b) < 24;
