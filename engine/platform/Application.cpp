@@ -33,6 +33,7 @@ std::mutex g_mutex;
 std::function<bool(const std::string&)> g_opener;
 std::function<bool(long long&)> g_memoryReader;
 std::string g_lastUrl;
+std::function<void(const std::string&)> g_openFailed;
 int g_opened = 0;
 std::string g_identifier = "org.harrowvale.game";
 std::atomic<int> g_ramOverride{0};
@@ -100,9 +101,24 @@ bool Application::IsAllowedUrl(const std::string& url) {
   return true;
 }
 
+namespace {
+
+// Tells the player a link did not open (outside the lock: the notice may show a toast).
+void NoticeOpenFailed(const std::string& url) {
+  std::function<void(const std::string&)> notice;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    notice = g_openFailed;
+  }
+  if (notice) notice(url);
+}
+
+}  // namespace
+
 bool Application::OpenURL(const std::string& url) {
   if (!IsAllowedUrl(url)) {
     LogWarning("Refused to open the link \"" + url + "\"");
+    NoticeOpenFailed(url);
     return false;
   }
   GrownUpCheck::Ask(url);
@@ -118,8 +134,16 @@ bool Application::OpenCheckedURL(const std::string& url) {
     opener = g_opener;
   }
   bool ok = opener ? opener(url) : XdgOpen(url);
-  if (!ok) LogWarning("Could not open the link \"" + url + "\"");
+  if (!ok) {
+    LogWarning("Could not open the link \"" + url + "\"");
+    NoticeOpenFailed(url);
+  }
   return ok;
+}
+
+void Application::SetOpenFailedNotice(std::function<void(const std::string& url)> notice) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_openFailed = std::move(notice);
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {

@@ -24,6 +24,9 @@ class Application {
   static bool IsAllowedUrl(const std::string& url);
   /// Replaces the opener (tests, the headless runner); the default starts xdg-open.
   static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+  /// Tells the player that a link could not be opened, whether refused or failed after its
+  /// grown-up check (the desktop services show a toast); none = only the log says so.
+  static void SetOpenFailedNotice(std::function<void(const std::string& url)> notice);
   /// The last link that was opened (after its grown-up check).
   static std::string lastOpenedUrl();
   /// How many links were opened so far.

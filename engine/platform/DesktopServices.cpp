@@ -488,6 +488,12 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   world_.Provide<WebClient>(web_.get());
   world_.Provide<DesktopServices>(this);
   world_.AddModule(this);
+  // A link that cannot open says so to the grown-up who just passed the check for it.
+  Application::SetOpenFailedNotice([this](const std::string& url) {
+    toasts_->Show(url.empty() ? std::string("This link could not be opened.")
+                              : "This link could not be opened: " + url,
+                  true);
+  });
   Application::SubscribeFocus(this, [this](bool paused) {
     ads_->NotifyAppState(paused ? AppState::Background : AppState::Foreground);
   });
@@ -496,6 +502,9 @@ DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
 DesktopServices::~DesktopServices() {
   GrownUpCheck::SetClock(nullptr);
   Application::UnsubscribeFocus(this);
+  Application::SetOpenFailedNotice(nullptr);
+  // A check still waiting may hold an action on this world: it goes with the world.
+  if (GrownUpCheck::showing()) GrownUpCheck::Cancel();
   world_.RemoveModule(this);
   // Threads first: nothing they run may outlive the services they call.
   worker_->Stop();

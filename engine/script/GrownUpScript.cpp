@@ -2,6 +2,7 @@
 // share panel (listed in docs/scripting.md). Answers go through real clicks on
 // the overlay's buttons, as a parent's taps would.
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopServices.h"
@@ -95,6 +96,18 @@ void NeedCheck(ScriptContext& ctx) {
       ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
     });
 
+// link-opener fail|log: whether the device can open links at all (a phone with no browser);
+// "log" is the headless runner's own opener, which writes each opened link to the log.
+[[maybe_unused]] const bool kLinkOpener = RegisterScriptCommand(
+    "link-opener", {"link-opener fail|log", 1, 1}, [](ScriptContext&, const Args& a) {
+      Usage(a[0] == "fail" || a[0] == "log", "link-opener fail|log");
+      const bool fail = a[0] == "fail";
+      Application::SetUrlOpener([fail](const std::string& url) {
+        Log((fail ? "Cannot open link " : "Open link ") + url);
+        return !fail;
+      });
+    });
+
 [[maybe_unused]] const bool kSharePanel = RegisterScriptCommand(
     "share-panel", {"share-panel close|open-folder", 1, 1}, [](ScriptContext& ctx, const Args& a) {
       Usage(a[0] == "close" || a[0] == "open-folder", "share-panel close|open-folder");
@@ -107,6 +120,12 @@ void NeedCheck(ScriptContext& ctx) {
     "grown-up-check", {"expect grown-up-check BOOL", 1, 1}, [](ScriptContext&, const Args& a) {
       bool got = GrownUpCheck::showing();
       ScriptContext::Expect(got == ParseBool(a[0]), a[0], got ? "true" : "false");
+    });
+
+[[maybe_unused]] const bool kCheckFor = RegisterGlobalExpectation(
+    "grown-up-for", {"expect grown-up-for TEXT", 1, 1}, [](ScriptContext&, const Args& a) {
+      std::string got = GrownUpCheck::showing() ? GrownUpCheck::purpose() : std::string();
+      ScriptContext::Expect(got == a[0], a[0], got.empty() ? "no check" : got);
     });
 
 [[maybe_unused]] const bool kCheckUrl = RegisterGlobalExpectation(

@@ -19,6 +19,7 @@
 #include "services/ads/MobileServices.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/consent/ConsentManager.h"
+#include "services/privacy/PolicyReader.h"
 
 HV_ENUM(hv::BannerWidth, {hv::BannerWidth::Full, "Full"}, {hv::BannerWidth::Half, "Half"});
 HV_ENUM(hv::AdPosition, {hv::AdPosition::Top, "Top"}, {hv::AdPosition::Bottom, "Bottom"},
@@ -351,6 +352,12 @@ void AdsManager::VisitPrivacyPolicy() {
   if (PrivacyPolicy.empty()) {
     if (auto* t = world().Get<Toasts>()) t->Show("PrivacyPolicy is missing!", false);
     AdsLog("PrivacyPolicy is missing!");
+    return;
+  }
+  // The policy is read in the game, its address beside it: a parent reads it offline too, and
+  // the address leaves the game only through the grown-up check.
+  if (PrivacyPolicyReader* reader = PrivacyPolicyReader::Instance) {
+    reader->ShowFor(PrivacyPolicy);
     return;
   }
   Application::OpenURL(PrivacyPolicy);

@@ -162,6 +162,40 @@ EventMap CustomGameEvents::levelRestart(int n) {
   return SecondTier(Main_MEnu, Level + std::to_string(n), Level_Restart);
 }
 
+namespace {
+void LogGameEvent(const EventMap& m) {
+  Log("Game event: " + m.ToJson());
+}
+}  // namespace
+
+void CustomGameEvents::LogTutorialStart() {
+  LogGameEvent(TutorialStart());
+}
+void CustomGameEvents::LogTutorialEnd() {
+  LogGameEvent(TutorialEnd());
+}
+void CustomGameEvents::LogVSMode(const std::string& EnemyName) {
+  LogGameEvent(VSMode(EnemyName));
+}
+void CustomGameEvents::LogLevelStart(int n) {
+  LogGameEvent(levelStart(n));
+}
+void CustomGameEvents::LogLevelPaused(int n) {
+  LogGameEvent(levelPaused(n));
+}
+void CustomGameEvents::LogLevelCompleted(int n) {
+  LogGameEvent(levelCompleted(n));
+}
+void CustomGameEvents::LogLevelFailed(int n) {
+  LogGameEvent(levelFailed(n));
+}
+void CustomGameEvents::LogLevelExit(int n) {
+  LogGameEvent(levelExit(n));
+}
+void CustomGameEvents::LogLevelRestart(int n) {
+  LogGameEvent(levelRestart(n));
+}
+
 void CustomGameEvents::Awake() {
   instance = this;
 }
@@ -175,8 +209,28 @@ CustomGameEvents::~CustomGameEvents() {
 }
 
 HV_REGISTER_COMPONENT(CustomGameEvents) {
+  r.Field("Level_Complete", &CustomGameEvents::Level_Complete);
+  r.Field("Level_Fail", &CustomGameEvents::Level_Fail);
+  r.Field("Level_Exit", &CustomGameEvents::Level_Exit);
+  r.Field("Level_Pause", &CustomGameEvents::Level_Pause);
+  r.Field("Level_Start", &CustomGameEvents::Level_Start);
+  r.Field("Level_Restart", &CustomGameEvents::Level_Restart);
+  r.Field("Back_To_Home", &CustomGameEvents::Back_To_Home);
   r.Field("Main_MEnu", &CustomGameEvents::Main_MEnu);
+  r.Field("Tutorial", &CustomGameEvents::Tutorial);
+  r.Field("start", &CustomGameEvents::start);
+  r.Field("End", &CustomGameEvents::End);
   r.Field("Level", &CustomGameEvents::Level);
+  r.Field("GameName", &CustomGameEvents::GameName);
+  r.Op("TutorialStart", &CustomGameEvents::LogTutorialStart);
+  r.Op("TutorialEnd", &CustomGameEvents::LogTutorialEnd);
+  r.Op("VSMode", &CustomGameEvents::LogVSMode);
+  r.Op("levelStart", &CustomGameEvents::LogLevelStart);
+  r.Op("levelPaused", &CustomGameEvents::LogLevelPaused);
+  r.Op("levelCompleted", &CustomGameEvents::LogLevelCompleted);
+  r.Op("levelFailed", &CustomGameEvents::LogLevelFailed);
+  r.Op("levelExit", &CustomGameEvents::LogLevelExit);
+  r.Op("levelRestart", &CustomGameEvents::LogLevelRestart);
 }
 
 }  // namespace hv

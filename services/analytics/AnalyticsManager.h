@@ -85,6 +85,18 @@ class CustomGameEvents : public Component {
   EventMap levelExit(int levelNumber);
   EventMap levelRestart(int levelNumber);
 
+  // Bindable forms for buttons and animation events: each assembles its event and writes it to
+  // the log as JSON ("Game event: ..."); nothing leaves the device.
+  void LogTutorialStart();
+  void LogTutorialEnd();
+  void LogVSMode(const std::string& EnemyName);
+  void LogLevelStart(int levelNumber);
+  void LogLevelPaused(int levelNumber);
+  void LogLevelCompleted(int levelNumber);
+  void LogLevelFailed(int levelNumber);
+  void LogLevelExit(int levelNumber);
+  void LogLevelRestart(int levelNumber);
+
   static EventMap FirstTier(const std::string& firstParent, const std::string& value);
   static EventMap SecondTier(const std::string& firstParent, const std::string& secondParent,
                              const std::string& value);

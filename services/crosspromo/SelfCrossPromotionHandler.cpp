@@ -323,6 +323,24 @@ void ShowCrossPromotion_TQ::Awake() {
   if (promo) promo->SetActive(false);
 }
 
+void ShowCrossPromotion_TQ::Start() {
+  if (button) StartSequence(WatchCache());
+}
+
+bool ShowCrossPromotion_TQ::HasSomethingToShow() const {
+  const RemoteConfig* remote = world().Get<RemoteConfig>();
+  return remote && remote->GetBool("showAds", false) &&
+         SelfCrossPromoUtils::ConfigFileExists(world());
+}
+
+Sequence ShowCrossPromotion_TQ::WatchCache() {
+  // The descriptor may arrive while the menu is up (the splash's download finishing late).
+  while (true) {
+    if (button) button->SetActive(HasSomethingToShow());
+    co_await WaitForSecondsRealtime(1);
+  }
+}
+
 void ShowCrossPromotion_TQ::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -356,6 +374,7 @@ HV_REGISTER_COMPONENT(SelfCrossPromotionHandler) {
 
 HV_REGISTER_COMPONENT(ShowCrossPromotion_TQ) {
   r.Field("promo", &ShowCrossPromotion_TQ::promo);
+  r.Field("button", &ShowCrossPromotion_TQ::button);
   r.Op("ShowCrossPromo", &ShowCrossPromotion_TQ::ShowCrossPromo);
   r.Op("HideCrossPromo", &ShowCrossPromotion_TQ::HideCrossPromo);
 }

@@ -126,12 +126,22 @@ class SelfCrossPromotionHandler : public Component {
 class ShowCrossPromotion_TQ : public Component {
  public:
   Ref<GameObject> promo;
+  /// The button that opens the panel: shown only while there is something to show in it (a
+  /// cached descriptor and the feature switched on), so a first launch offline never opens an
+  /// empty panel with dead buttons. None = left as it is.
+  Ref<GameObject> button;
   static ShowCrossPromotion_TQ* instance;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
   void ShowCrossPromo();
   void HideCrossPromo();
+  /// Whether the panel has an app to show: a descriptor is cached and "showAds" is on.
+  bool HasSomethingToShow() const;
+
+ private:
+  Sequence WatchCache();
 };
 
 }  // namespace hv

@@ -142,10 +142,21 @@ void CheckingConnections::check() {
     if (obj) obj->SetActive(false);
     AudioListener::SetVolume(1);
     world().time().timeScale = 1;
+    muted_ = false;
   } else {
     if (obj) obj->SetActive(true);
     AudioListener::SetVolume(0);
+    muted_ = true;
   }
+}
+
+void CheckingConnections::OnDisable() {
+  // The watcher sits on a screen that needs the network: once that screen closes, the game it
+  // goes back to must not stay silent because the network was missing.
+  if (!muted_) return;
+  muted_ = false;
+  if (obj) obj->SetActive(false);
+  AudioListener::SetVolume(1);
 }
 
 // ---------------------------------------------------------------- hidden panel

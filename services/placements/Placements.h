@@ -75,10 +75,12 @@ class CheckingConnections : public Component {
  public:
   Ref<GameObject> obj;
   void OnEnable() override;
+  void OnDisable() override;
   void check();
 
  private:
   Sequence Watch();
+  bool muted_ = false;  // this watcher turned the sound off
 };
 
 /// A panel that stays hidden until something shows it.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/GrownUpCheck.h"
 #include "engine/platform/Services.h"
 #include "engine/render/FrameCapture.h"
 
@@ -28,11 +29,22 @@ std::string GeneralScript::DateName(const std::tm& t) {
 
 void GeneralScript::TakeScreenShot(GameObject* objectToTempHide,
                                    GameObject* objectToShowOnScreenShot) {
-  StartSequence(Capture(objectToTempHide ? objectToTempHide->handle() : Handle{},
+  std::vector<GameObject*> hide;
+  if (objectToTempHide) hide.push_back(objectToTempHide);
+  TakeScreenShot(hide, objectToShowOnScreenShot);
+}
+
+void GeneralScript::TakeScreenShot(const std::vector<GameObject*>& objectsToTempHide,
+                                   GameObject* objectToShowOnScreenShot) {
+  std::vector<Handle> hide;
+  // Only what is showing is hidden, and so only that is shown again afterwards.
+  for (GameObject* go : objectsToTempHide)
+    if (go && go->activeSelf()) hide.push_back(go->handle());
+  StartSequence(Capture(std::move(hide),
                         objectToShowOnScreenShot ? objectToShowOnScreenShot->handle() : Handle{}));
 }
 
-Sequence GeneralScript::Capture(Handle hide, Handle show) {
+Sequence GeneralScript::Capture(std::vector<Handle> hide, Handle show) {
   currentDateTime = std::chrono::system_clock::now();
   std::time_t now = std::chrono::system_clock::to_time_t(currentDateTime);
   std::tm local{};
@@ -42,7 +54,7 @@ Sequence GeneralScript::Capture(Handle hide, Handle show) {
   auto set = [this](Handle h, bool active) {
     if (GameObject* go = world().Resolve(h)) go->SetActive(active);
   };
-  set(hide, false);
+  for (Handle h : hide) set(h, false);
   set(show, true);
   co_await EndOfFrame();
   const Folders* folders = world().Get<Folders>();
@@ -55,7 +67,7 @@ Sequence GeneralScript::Capture(Handle hide, Handle show) {
   // under a temporary name and renamed into place once complete.
   bool ok = FrameCapture::CaptureScreen(world(), file, error);
   co_await EndOfFrame();
-  set(hide, true);
+  for (Handle h : hide) set(h, true);
   set(show, false);
   if (!ok) {
     LogError("Screenshot failed: " + error);
@@ -68,6 +80,24 @@ Sequence GeneralScript::Capture(Handle hide, Handle show) {
 
 void ShareScreenScript_TQ::ShareScreenShot() {
   if (GeneralScript::_instance) GeneralScript::_instance->TakeScreenShot(nullptr, nullptr);
+}
+
+void ShareScreenScript_TQ::ShareScene() {
+  if (!GeneralScript::_instance) return;
+  std::vector<GameObject*> hide;
+  for (const std::string& name : hideOnPicture)
+    if (GameObject* go = world().FindNamed(name)) hide.push_back(go);
+  GeneralScript::_instance->TakeScreenShot(hide, showOnPicture.get());
+}
+
+void ShareScreenScript_TQ::AskToShare() {
+  // The check may be passed after this button's scene is gone: the handle finds out.
+  World* w = &world();
+  Handle self = gameObject()->handle();
+  GrownUpCheck::AskFor("To save a picture of the game", [w, self] {
+    if (GameObject* go = w->Resolve(self))
+      if (auto* share = go->GetComponent<ShareScreenScript_TQ>()) share->ShareScene();
+  });
 }
 
 void CaptureScrn::Start() {
@@ -101,7 +131,11 @@ HV_REGISTER_COMPONENT(GeneralScript) {
 }
 
 HV_REGISTER_COMPONENT(ShareScreenScript_TQ) {
+  r.Field("hideOnPicture", &ShareScreenScript_TQ::hideOnPicture);
+  r.Field("showOnPicture", &ShareScreenScript_TQ::showOnPicture);
   r.Op("ShareScreenShot", &ShareScreenScript_TQ::ShareScreenShot);
+  r.Op("ShareScene", &ShareScreenScript_TQ::ShareScene);
+  r.Op("AskToShare", &ShareScreenScript_TQ::AskToShare);
 }
 
 HV_REGISTER_COMPONENT(CaptureScrn) {

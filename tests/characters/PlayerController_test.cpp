@@ -1,6 +1,7 @@
 // The all-in-one characters at the park gate: hand items by name, glasses, whole foods,
 // the chair and the way back to their own bench of the character panel.
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -167,8 +168,10 @@ TEST_F(ParkGateTest, BackOnTheBenchAtARandomPlaceOfTheRow) {
       ASSERT_TRUE(p->inPanel);
       ASSERT_EQ(p->transform()->parent(), bench->transform()->parent());
       Vector3 local = p->transform()->localPosition();
-      EXPECT_FLOAT_EQ(local.y, r.y);
-      EXPECT_FLOAT_EQ(local.x, static_cast<float>(static_cast<int>(local.x)));
+      // The body's write-back after a physics step goes through world space, so the row's height
+      // comes back within a rounding of the value set.
+      EXPECT_NEAR(local.y, r.y, 1e-3f);
+      EXPECT_NEAR(local.x, std::round(local.x), 1e-3f);
       EXPECT_GE(local.x, r.xMin);
       EXPECT_LT(local.x, r.xMax);
       lowest = std::min(lowest, static_cast<int>(local.x));

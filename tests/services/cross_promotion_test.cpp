@@ -391,19 +391,51 @@ TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
 namespace hv {
 namespace {
 
-// The main menu's more-games button opens the panel, which shows a downloaded icon and leads to
-// the promoted app's store page through the grown-up check; a picture of it is kept.
+// The main menu's more-games button is there only while the panel has something to show: with
+// nothing cached it stays hidden, and it comes once the splash's download has stored a descriptor,
+// even while the menu is already up.
+TEST_F(CrossPromotionTest, TheMoreGamesButtonWaitsForADescriptor) {
+  SetDescriptor(Descriptor(1, {{"org.example.one", "a"}}));
+  world().Get<SceneManager>()->LoadScene("0.MainMenu");
+  Frames(2);
+  GameObject* button = world().FindNamed("Canvas/MoreGamesButton");
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->activeSelf());
+  AddPanel(true);
+  Frames(1);
+  Settle();
+  ASSERT_TRUE(std::filesystem::exists(CacheFile()));
+  Frames(70);  // the button looks again every second
+  EXPECT_TRUE(button->activeSelf());
+  // A new run with the cache in place shows it from the start.
+  Launch();
+  world().Get<SceneManager>()->LoadScene("0.MainMenu");
+  Frames(2);
+  EXPECT_TRUE(world().FindNamed("Canvas/MoreGamesButton")->activeSelf());
+  // Switched off remotely, the panel would stay empty: no button.
+  Launch(false);
+  world().Get<SceneManager>()->LoadScene("0.MainMenu");
+  Frames(2);
+  EXPECT_FALSE(world().FindNamed("Canvas/MoreGamesButton")->activeSelf());
+}
+
+// The main menu's more-games button opens the panel, which shows the icon the splash downloaded
+// and leads to the promoted app's store page through the grown-up check; a picture of it is kept.
 TEST_F(CrossPromotionTest, TheMainMenuPanelShowsADownloadedIcon) {
   {
     std::lock_guard lock(mutex);
     icons["a"] = PngBytes(256, 256, folder.path());
   }
   SetDescriptor(Descriptor(1, {{"org.example.one", "a"}}));
+  AddPanel(true);
+  Frames(1);
+  Settle();
   world().Get<SceneManager>()->LoadScene("0.MainMenu");
   Frames(2);
   GameObject* panel = world().FindNamed("Canvas/CrossPromo");
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->activeSelf());
+  ASSERT_TRUE(world().FindNamed("Canvas/MoreGamesButton")->activeSelf());
   world().FindNamed("Canvas/MoreGamesButton")->GetComponent<Button>()->Press();
   Frames(1);
   Settle();

@@ -10,9 +10,11 @@
 #include "engine/Engine.h"
 #include "engine/platform/DesktopServices.h"
 #include "engine/platform/Folders.h"
+#include "engine/platform/GrownUpCheck.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "services/share/GeneralScript.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -119,6 +121,53 @@ TEST(Share, ADatedPictureWithTheHiddenObjectHiddenGoesToTheShareSheet) {
   // The panel's folder button asks the grown-up check for the picture's folder.
   share.OpenFolder();
   EXPECT_FALSE(share.showing());
+}
+
+// A play scene's share button, as a grown-up uses it: the check first, then a picture in which
+// the buttons over the scene are missing and the frame is drawn.
+TEST(Share, APlaySceneShareLeavesTheButtonsOutOfThePicture) {
+  TempFolder folder;
+  Engine::Options o;
+  o.dataDir = folder.path();
+  Engine engine(o);
+  World& world = engine.world();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+  };
+  world.Get<SceneManager>()->LoadScene("0.Splash");
+  frames(2);
+  world.Get<SceneManager>()->LoadScene("6.Kitchen");
+  frames(30);
+  GameObject* button = world.FindNamed("Canvas/ShareGroup/ShareButton");
+  ASSERT_TRUE(button);
+  button->GetComponent<Button>()->Press();
+  ASSERT_TRUE(GrownUpCheck::showing());
+  auto& share = DesktopServices::Of(world)->share();
+  EXPECT_TRUE(share.history().empty()) << "nothing is taken before the check is passed";
+  for (int d : GrownUpCheck::code()) GrownUpCheck::Press(d);
+  frames(3);
+  ASSERT_EQ(share.history().size(), 1u);
+  const std::filesystem::path file = share.history().back().files.at(0);
+  // Where the share and home buttons are on screen, and a point on the frame's edge.
+  auto pixel = [&](Vector2 canvas, Uint8 rgb[3]) {
+    int w = 0, h = 0;
+    return PixelAt(file, static_cast<int>(960 + canvas.x), static_cast<int>(540 - canvas.y), rgb, w,
+                   h);
+  };
+  auto near = [](const Uint8 rgb[3], int r, int g, int b) {
+    return std::abs(rgb[0] - r) < 24 && std::abs(rgb[1] - g) < 24 && std::abs(rgb[2] - b) < 24;
+  };
+  Uint8 rgb[3];
+  Vector2 shareAt = button->rectTransform()->anchoredPosition();
+  ASSERT_TRUE(pixel(shareAt, rgb));
+  EXPECT_FALSE(near(rgb, 0xb4, 0x8e, 0xf0)) << "the share button is not in the picture";
+  ASSERT_TRUE(pixel({-830, 420}, rgb));
+  EXPECT_FALSE(near(rgb, 0xff, 0xc9, 0x3c)) << "nor the home button";
+  ASSERT_TRUE(pixel({-948, 0}, rgb));
+  EXPECT_TRUE(near(rgb, 0x98, 0x70, 0xd8)) << "the frame is";
+  // On screen again after the picture: the buttons, and no frame.
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_FALSE(world.FindNamed("Canvas/ShareGroup/PictureFrame")->activeSelf());
 }
 
 TEST(Share, NothingToShareIsRefused) {
