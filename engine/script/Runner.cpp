@@ -376,11 +376,12 @@ bool RegisterBuiltins() {
           throw SceneDataError(errors);
       });
   RegisterScriptCommand("frames", {"frames N", 1, 1},
-                        [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseInt(a[0])); });
-  RegisterScriptCommand("wait", {"wait SECONDS", 1, 1},
-                        [](ScriptContext& ctx, const Args& a) { ctx.Wait(ParseFloat(a[0])); });
+                        [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseCount(a[0])); });
+  RegisterScriptCommand("wait", {"wait SECONDS", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+    ctx.Wait(ParseNonNegative(a[0]));
+  });
   RegisterScriptCommand("timescale", {"timescale X", 1, 1}, [](ScriptContext& ctx, const Args& a) {
-    ctx.world().time().timeScale = ParseFloat(a[0]);
+    ctx.world().time().timeScale = ParseNonNegative(a[0]);
   });
   RegisterScriptCommand("call", {"call PATH Component.Operation [ARG]", 2, 3},
                         [](ScriptContext& ctx, const Args& a) { Self(ctx).Call(a); });

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Validator.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestComponents.h"
 
@@ -149,6 +150,20 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "onPoke":
           {"target": "A", "component": "Everything", "op": "Add", "arg": 5000000000}}]}]})",
        "case.json: A: Everything.onPoke: operation Add takes an int argument within 32 bits"},
+      // Colours: two hex digits per channel, or channels of 0..1.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#-1-1-1"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#+1 1ff"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#0x10ff"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": [1, 2, 0]}]}]})",
+       "case.json: A: Everything.color: expected a colour [r, g, b, a] of values 0..1"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": [0, 0, 0, -0.5]}]}]})",
+       "case.json: A: Everything.color: expected a colour [r, g, b, a] of values 0..1"},
+      // A font is one the game ships.
+      {R"({"objects": [{"name": "A", "rect": {}, "components": [{"type": "Text", "font": "Papyrus"}]}]})",
+       "case.json: A: Text.font: unknown font 'Papyrus'"},
   };
   for (const Case& c : cases) {
     LoadErrors errors = LoadText(c.text);
@@ -161,6 +176,21 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
       EXPECT_LE(errors.size(), 2u) << c.text;
     }
   }
+}
+
+// The colours and fonts the game's own scenes use read as they should.
+TEST_F(SceneTest, HexColoursAndShippedFontsLoad) {
+  ASSERT_TRUE(LoadText(R"({"objects": [{"name": "A", "rect": {}, "components": [
+      {"type": "Text", "color": "#3B2a2099", "font": "ComicNeue-Bold"}]},
+      {"name": "B", "rect": {}, "components": [{"type": "Text", "color": [0, 0.5, 1],
+       "font": "ComicNeue-Regular"}]}]})")
+                  .ok());
+  auto* a = engine->world().Find("A")->GetComponent<Text>();
+  EXPECT_NEAR(a->color.r, 0x3b / 255.0f, 1e-6);
+  EXPECT_NEAR(a->color.g, 0x2a / 255.0f, 1e-6);
+  EXPECT_NEAR(a->color.a, 0x99 / 255.0f, 1e-6);
+  EXPECT_EQ(a->font, "ComicNeue-Bold");
+  EXPECT_FLOAT_EQ(engine->world().Find("B")->GetComponent<Text>()->color.a, 1);
 }
 
 // Children nested deeper than the loader allows are one located error, not a stack overflow.
