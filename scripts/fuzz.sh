@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the scene-loader fuzz target (Clang, libFuzzer, ASan + UBSan) and runs it for a while
-# on a scratch copy of the shipped scenes and of fuzz/corpus/scene_loader (libFuzzer adds what it finds to that copy).
+# on a scratch copy of the shipped scenes and of fuzz/corpus/scene_loader (libFuzzer adds what
+# it finds to that copy).
 #   scripts/fuzz.sh [SECONDS]      (default 180; HV_FUZZ_SEED picks the run, default 1, so CI
 #                                   repeats the same search)
 set -euo pipefail

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Validator.h"
 #include "engine/ui/Text.h"
@@ -191,6 +192,49 @@ TEST_F(SceneTest, HexColoursAndShippedFontsLoad) {
   EXPECT_NEAR(a->color.a, 0x99 / 255.0f, 1e-6);
   EXPECT_EQ(a->font, "ComicNeue-Bold");
   EXPECT_FLOAT_EQ(engine->world().Find("B")->GetComponent<Text>()->color.a, 1);
+}
+
+// A file may hold so many bodies and colliders and no more, counted through prefab instances;
+// the error names the first object past the limit.
+TEST_F(SceneTest, MoreBodiesOrCollidersThanTheLimitIsALocatedError) {
+  assets.Write("prefabs/Crate.json", R"({"name": "Crate", "components": [
+      {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "BoxCollider2D"}]})");
+  // n objects piled on one spot, each with what `components` says, or n Crate instances.
+  auto pile = [](int n, const std::string& components) {
+    std::string objects;
+    for (int i = 0; i < n; ++i) {
+      if (i) objects += ",";
+      objects +=
+          components.empty()
+              ? R"({"prefab": "Crate", "name": "C)" + std::to_string(i) + R"("})"
+              : R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + components + "]}";
+    }
+    return R"({"objects": [)" + objects + "]}";
+  };
+  const std::string body = R"({"type": "Rigidbody2D"}, {"type": "BoxCollider2D"})";
+  const std::string collider = R"({"type": "BoxCollider2D"})";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"bodies at the limit", pile(SceneLoader::kMaxBodies, body), {}},
+      {"one body more",
+       pile(SceneLoader::kMaxBodies + 1, body),
+       {"case.json: B256: Rigidbody2D: more than 256 rigid bodies in one file",
+        "case.json: B256: BoxCollider2D: more than 256 colliders in one file"}},
+      {"static colliders alone",
+       pile(SceneLoader::kMaxColliders + 1, collider),
+       {"case.json: B256: BoxCollider2D: more than 256 colliders in one file"}},
+      {"two colliders per prefab instance",
+       pile(129, ""),
+       {"case.json: C128: BoxCollider2D: more than 256 colliders in one file"}},
+  };
+  for (const Case& c : cases) {
+    LoadErrors errors = LoadText(c.text);
+    EXPECT_EQ(errors.messages(), c.errors) << c.name;
+  }
 }
 
 // Children nested deeper than the loader allows are one located error, not a stack overflow.
