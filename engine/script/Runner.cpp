@@ -201,8 +201,14 @@ class Runner : public ScriptContext {
     for (int i = 0; i < n; ++i) engine_.Frame(FrameTime());
   }
   void Wait(double seconds) override {
-    int n = static_cast<int>(std::ceil(seconds / FrameTime() - 1e-6));
-    Frames(std::max(n, 0));
+    double n = std::ceil(seconds / FrameTime() - 1e-6);
+    // More frames than a count holds is a script's mistake, not a run of some billion frames.
+    if (!(n <= std::numeric_limits<int>::max()))
+      throw ScriptError(
+          "expected a wait of at most " +
+          std::to_string(static_cast<long long>(std::numeric_limits<int>::max() * FrameTime())) +
+          " seconds");
+    Frames(std::max(static_cast<int>(n), 0));
   }
   double FrameTime() const override { return engine_.options().frameTime; }
   GameObject* TryObject(const std::string& path) override {
