@@ -99,6 +99,7 @@ TEST(CommandLine, OutOfRangeNumbersAreLocatedErrors) {
       {"--scene 99999999999999999999",
        "Scene with build index 99999999999999999999 is not in the build order"},
       {"--script " + script.string(), "load.hvs:1: bad scene data\n  huge.json: malformed JSON: "},
+      {"--frames -1", "harrowvale: bad value for --frames\n"},
   };
   for (const Case& c : cases) {
     auto [code, out] = RunCommand(game + " " + c.args + " 2>&1");
