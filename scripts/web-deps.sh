@@ -30,9 +30,13 @@ if [ -f "$STAMP" ]; then
   echo "$PREFIX"
   exit 0
 fi
-# No marker: what is here is a failed or killed run's. Unpacked sources are kept (each is
-# unpacked whole or not at all), everything built is made again.
-rm -rf "$PREFIX" "$CACHE/build" "$CACHE"/src/.unpack.*
+# No marker: what is here is a failed or killed run's. Only the downloaded source archives are
+# kept (apt checks them against their checksums); sources are unpacked again and everything
+# built is made again.
+rm -rf "$PREFIX" "$CACHE/build"
+if [ -d "$CACHE/src" ]; then
+  find "$CACHE/src" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+fi
 mkdir -p "$PREFIX"
 
 if [ -n "${HV_WEB_DEPS_BUILD:-}" ]; then
@@ -76,13 +80,9 @@ fetch() {  # fetch PACKAGE DIRNAME: unpacked upstream source of a Debian source 
   local pkg=$1 dir=$2
   if [ ! -d "$SRC/$dir" ]; then
     (cd "$SRC" && apt-get source --download-only -q "$pkg" >&2)
-    local orig unpack
+    local orig
     orig=$(ls "$SRC"/"${pkg}"_*.orig.tar.* | grep -v -E -- '-(www|ft2demos|ft2docs)|\.asc$' | head -1)
-    # Unpacked aside and moved in whole, so a half-unpacked tree is never taken for a source.
-    unpack=$(mktemp -d "$SRC/.unpack.XXXXXX")
-    tar -xf "$orig" -C "$unpack"
-    mv "$unpack/$dir" "$SRC/$dir"
-    rm -rf "$unpack"
+    tar -xf "$orig" -C "$SRC"
   fi
   echo "$SRC/$dir"
 }

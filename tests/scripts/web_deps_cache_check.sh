@@ -18,17 +18,24 @@ fail() {
 # FAKE_MODE=hang waits to be killed.
 cat > "$work/fake-build" <<'FAKE'
 #!/usr/bin/env bash
-prefix=$1
+prefix=$1 cache=$2
 echo run >> "$FAKE_RUNS"
 if [ -e "$prefix/lib/building" ]; then
   echo "two builds in one prefix" >&2
   exit 3
 fi
-mkdir -p "$prefix/lib"
-touch "$prefix/lib/building"
+if [ -e "$cache/src/lib-1.0/half" ]; then
+  echo "a half-unpacked source was taken for a whole one" >&2
+  exit 4
+fi
+mkdir -p "$prefix/lib" "$cache/src/lib-1.0"
+touch "$prefix/lib/building" "$cache/src/lib_1.0.orig.tar.xz"
 echo half > "$prefix/lib/libSDL2.a"
 case ${FAKE_MODE:-ok} in
-  fail) exit 1 ;;
+  fail)
+    touch "$cache/src/lib-1.0/half"
+    exit 1
+    ;;
   hang) sleep 60 ;;
 esac
 sleep 1
@@ -66,6 +73,7 @@ if run "$cache" fail > /dev/null 2>&1; then fail "a failed build ended with succ
 run "$cache" > "$work/c" 2> "$work/c.err" || fail "the run after a failed one failed: $(cat "$work/c.err")"
 [ "$(runs "$cache")" = 2 ] || fail "the run after a failed one did not build"
 [ "$(cat "$cache/prefix/lib/libSDL2.a")" = whole ] || fail "the run after a failed one is not whole"
+[ -e "$cache/src/lib_1.0.orig.tar.xz" ] || fail "a downloaded source archive was thrown away"
 
 # A killed run (its lock goes with it): the next run waits for nothing and builds afresh.
 cache=$work/killed
