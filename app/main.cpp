@@ -138,6 +138,7 @@ bool Parse(int argc, char** argv, CommandLine& cl) {
       } else if (a == "--frames") {
         if (!value(v)) return false;
         cl.frames = std::stoi(v);
+        if (cl.frames < 0) throw std::invalid_argument(v);
         cl.framesGiven = true;
       } else if (a == "--frame-time") {
         if (!value(v)) return false;

@@ -4,6 +4,11 @@
 # into a cache folder that later runs reuse:
 #   scripts/web-deps.sh            prints the cache folder when it is complete
 # The cache is ${HV_WEB_CACHE:-~/.cache/harrowvale-web}; delete it to rebuild.
+# Runs at the same time take turns (a lock in the cache folder): the second waits, then finds
+# the first one's libraries. The libraries count as complete only once the last step has run
+# (a marker written last); whatever a failed or killed run left is thrown away by the next.
+# HV_WEB_DEPS_BUILD names a program run instead of the library build, with the prefix and the
+# cache folder as arguments (the script's own tests use a short one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +16,32 @@ CACHE=${HV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/harrowvale-web}
 PREFIX=$CACHE/prefix
 STAMP=$PREFIX/.complete-v1
 if [ -f "$STAMP" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+if ! flock -n 9; then
+  echo "web-deps: another run is building $CACHE; waiting for it" >&2
+  flock 9
+fi
+if [ -f "$STAMP" ]; then
+  echo "$PREFIX"
+  exit 0
+fi
+# No marker: what is here is a failed or killed run's. Only the downloaded source archives are
+# kept (apt checks them against their checksums); sources are unpacked again and everything
+# built is made again.
+rm -rf "$PREFIX" "$CACHE/build"
+if [ -d "$CACHE/src" ]; then
+  find "$CACHE/src" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+fi
+mkdir -p "$PREFIX"
+
+if [ -n "${HV_WEB_DEPS_BUILD:-}" ]; then
+  "$HV_WEB_DEPS_BUILD" "$PREFIX" "$CACHE" >&2
+  touch "$STAMP"
   echo "$PREFIX"
   exit 0
 fi
@@ -41,7 +72,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 SRC=$CACHE/src
 BUILD=$CACHE/build
-mkdir -p "$SRC" "$BUILD" "$PREFIX"
+mkdir -p "$SRC" "$BUILD"
 JOBS=$(nproc)
 FLAGS="-O2 -pthread"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 
@@ -570,11 +571,20 @@ void ClipPlayback::FireEvents(const AnimationClip& clip, double from, double to,
   }
   // Loops: one pass per clip length, each firing its events in play order.
   constexpr double kMaxPasses = 1000;
+  // Beyond 2^52 passes (a clip far shorter than a frame, or a huge speed) the play time can no
+  // longer tell one pass from the next: the frame counts as whole passes and fires every event
+  // once, in clip order, rather than numbering passes that do not fit an integer.
+  constexpr double kCountablePasses = 4503599627370496.0;  // 2^52
+  if (!(to / len < kCountablePasses)) {
+    for (const auto& e : clip.events)
+      if (!fire(e)) return;
+    return;
+  }
   if ((to - from) / len > kMaxPasses) from = to - kMaxPasses * len;
-  long first = static_cast<long>(std::floor(from / len));
-  long last = static_cast<long>(std::floor(to / len));
+  auto first = static_cast<int64_t>(std::floor(from / len));
+  auto last = static_cast<int64_t>(std::floor(to / len));
   bool pingPong = clip.wrapMode == WrapMode::PingPong;
-  for (long pass = first; pass <= last; ++pass) {
+  for (int64_t pass = first; pass <= last; ++pass) {
     bool backward = pingPong && (pass % 2 == 1);
     size_t n = clip.events.size();
     for (size_t i = 0; i < n; ++i) {

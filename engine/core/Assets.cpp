@@ -114,6 +114,11 @@ void Assets::ScanLocked() {
   scan(built_ / "art", ".png", spriteNames_);
   scan(source_ / "sounds", ".recipe", clipNames_);
   scan(built_ / "sounds", ".wav", clipNames_);
+  fontNames_.clear();
+  if (fs::is_directory(built_ / "fonts", ec))
+    for (auto& e : fs::directory_iterator(built_ / "fonts", ec))
+      if (e.is_regular_file() && (e.path().extension() == ".otf" || e.path().extension() == ".ttf"))
+        fontNames_.insert(e.path().stem().string());
 }
 
 static bool ReadPngSize(const fs::path& file, int& w, int& h) {
@@ -204,6 +209,12 @@ bool Assets::HasClip(const std::string& name) {
   std::lock_guard lock(mutex_);
   ScanLocked();
   return clipNames_.count(name) || clips_.count(name);
+}
+
+bool Assets::HasFont(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  ScanLocked();
+  return fontNames_.count(name) > 0;
 }
 
 void Assets::AddSprite(Sprite sprite) {

@@ -67,6 +67,9 @@ class Assets {
   AudioClipPtr GetClip(const std::string& name);
   bool HasSprite(const std::string& name);
   bool HasClip(const std::string& name);
+  /// Whether the build ships a font of that name (its file name without extension, e.g.
+  /// "ComicNeue-Bold").
+  bool HasFont(const std::string& name);
   /// Registers an in-memory sprite or clip (tests, generated assets).
   void AddSprite(Sprite sprite);
   void AddClip(AudioClip clip);
@@ -99,6 +102,7 @@ class Assets {
   std::map<std::string, AudioClipPtr> clips_;
   std::map<std::string, bool> spriteNames_;
   std::map<std::string, bool> clipNames_;
+  std::set<std::string> fontNames_;
   std::set<std::string> registered_;  // in-memory assets, which cannot be read again
   std::atomic<uint64_t> releases_{0};
   std::function<bool(const std::filesystem::path&, Sprite&)> decoder_;

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -190,26 +191,25 @@ LoadErrors FieldTraits<Vector3>::Read(Vector3& v, const json& j, FieldContext&) 
 
 LoadErrors FieldTraits<Color>::Read(Color& v, const json& j, FieldContext&) {
   if (j.is_string()) {
-    // "#rrggbb" or "#rrggbbaa"
+    // "#rrggbb" or "#rrggbbaa": two hex digits per channel, nothing else (no sign, no space).
     std::string s = j.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+    auto hexDigits = [&] {
+      for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+      return true;
+    };
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && hexDigits()) {
       auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-      try {
-        v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-        return {};
-      } catch (...) {
-      }
+      v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+      return {};
     }
     return "expected a colour \"#rrggbb[aa]\" or [r, g, b, a]";
   }
-  if (j.is_array() && j.size() == 3) {
-    float f[3];
-    if (auto e = ReadFloats(j, f, 3, "a colour [r, g, b, a]"); !e.ok()) return e;
-    v = {f[0], f[1], f[2], 1};
-    return {};
-  }
-  float f[4];
-  if (auto e = ReadFloats(j, f, 4, "a colour [r, g, b, a]"); !e.ok()) return e;
+  float f[4] = {0, 0, 0, 1};
+  const int n = j.is_array() && j.size() == 3 ? 3 : 4;
+  if (auto e = ReadFloats(j, f, n, "a colour [r, g, b, a]"); !e.ok()) return e;
+  for (int i = 0; i < n; ++i)
+    if (f[i] < 0 || f[i] > 1) return "expected a colour [r, g, b, a] of values 0..1";
   v = {f[0], f[1], f[2], f[3]};
   return {};
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace hv {
 
@@ -152,6 +154,8 @@ LoadErrors SceneLoader::Build(const std::vector<const json*>& objects, const std
     if (GameObject* go = BuildOne(*o, nullptr, sceneId, p, 1)) p.roots.push_back(go);
   }
 
+  CheckPhysicsCount(p);
+
   // Pass 2: field values and overrides, now that every path resolves.
   Context ctx(p, prefabs_);
   for (const auto& fill : p.fills) {
@@ -218,6 +222,29 @@ LoadErrors SceneLoader::Build(const std::vector<const json*>& objects, const std
   }
   out.roots = std::move(p.roots);
   return {};
+}
+
+void SceneLoader::CheckPhysicsCount(Pending& p) {
+  // Every pair of overlapping colliders is one more contact for the physics to find each step:
+  // a file is held to what its scenes need, with room to spare, so no frame stalls on it.
+  int bodies = 0;
+  int colliders = 0;
+  std::vector<Transform*> stack;
+  for (auto it = p.roots.rbegin(); it != p.roots.rend(); ++it) stack.push_back((*it)->transform());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject* go = t->gameObject();
+    for (Rigidbody2D* b : go->GetComponents<Rigidbody2D>())
+      if (++bodies == kMaxBodies + 1)
+        p.Error(go, b->TypeName() + ": more than " + std::to_string(kMaxBodies) +
+                        " rigid bodies in one file");
+    for (Collider2D* c : go->GetComponents<Collider2D>())
+      if (++colliders == kMaxColliders + 1)
+        p.Error(go, c->TypeName() + ": more than " + std::to_string(kMaxColliders) +
+                        " colliders in one file");
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
 }
 
 GameObject* SceneLoader::BuildOne(const json& j, Transform* parent, int sceneId, Pending& p,

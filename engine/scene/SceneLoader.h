@@ -55,6 +55,11 @@ class SceneLoader {
 
   /// Deepest nesting of children a file may have; deeper is a located error.
   static constexpr int kMaxDepth = 128;
+  /// Most 2D rigid bodies and most colliders one file may hold (prefab instances included);
+  /// more is a located error at the first object past the limit. The game's busiest scene
+  /// has 34 bodies and 48 colliders.
+  static constexpr int kMaxBodies = 256;
+  static constexpr int kMaxColliders = 256;
 
   /// Reads and parses a JSON file into out.
   static LoadErrors ReadJson(const std::filesystem::path& file, const std::string& label,
@@ -71,6 +76,7 @@ class SceneLoader {
   LoadErrors Build(const std::vector<const json*>& objects, const std::string& label, int sceneId,
                    BuiltFile& out);
   GameObject* BuildOne(const json& j, Transform* parent, int sceneId, Pending& p, int depth);
+  static void CheckPhysicsCount(Pending& p);
 
   World& world_;
   PrefabLibrary& prefabs_;

@@ -151,12 +151,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   auto op = std::make_shared<AsyncOperation>();
   LoadErrors errors;
   auto r = Resolve(name, -1, errors);
-  if (!r || async_) {
-    if (async_) errors.Add("A background scene load is already running");
+  if (!r) {
     Fail(errors);
     op->done_ = true;
     return op;
   }
+  // The latest request wins, as among plain loads: an earlier background load still running
+  // is dropped.
+  DropBackgroundLoad("a background load of '" + r->name + "' replaced it");
   async_ = std::make_unique<AsyncLoad>();
   async_->request = *r;
   async_->op = op;
@@ -218,13 +220,15 @@ void SceneManager::Tick() {
       a.op->progress_ = std::min(0.5f, a.op->progress_ + 0.1f);
     }
     if (a.ready && a.op->allowSceneActivation) {
-      LoadErrors errors = Switch(a.request, &a.doc);
+      // Taken out first: the switch drops any other background load, and the objects it wakes
+      // may start a new one.
+      std::unique_ptr<AsyncLoad> load = std::move(async_);
+      LoadErrors errors = Switch(load->request, &load->doc);
       bool ok = errors.ok();
       if (!ok) Fail(errors);
-      a.op->succeeded_ = ok;
-      a.op->progress_ = 1;
-      a.op->done_ = true;
-      async_.reset();
+      load->op->succeeded_ = ok;
+      load->op->progress_ = 1;
+      load->op->done_ = true;
       return;
     }
     tickQueued_ = true;
@@ -257,6 +261,9 @@ LoadErrors SceneManager::Switch(const Request& r, const json* parsed) {
     if (s->id != id && s->id != World::kDontDestroyScene && s->id != World::kPrefabScene)
       old.push_back(s->id);
   for (int s : old) world_.UnloadSceneNow(s);
+  // A background load that has not activated belonged to a scene that is now gone (a loading
+  // screen holding it back); nothing is left to let it through.
+  DropBackgroundLoad("'" + r.name + "' replaced the scenes");
   // Pictures and sounds only the old scenes used go with them.
   Assets::Get().ReleaseUnused();
   SceneRecord* scene = world_.GetScene(id);
@@ -301,6 +308,16 @@ LoadErrors SceneManager::LoadNow(const std::string& nameOrFile) {
   errors = Switch(*r, nullptr);
   if (!errors.ok()) lastErrors_ = errors;
   return errors;
+}
+
+void SceneManager::DropBackgroundLoad(const std::string& why) {
+  if (!async_) return;
+  AsyncLoad& a = *async_;
+  a.op->done_ = true;
+  a.op->succeeded_ = false;
+  Log("Background load of '" + a.request.name + "' dropped: " + why);
+  // Going, the load waits for its worker, which only reads and parses one file.
+  async_.reset();
 }
 
 void SceneManager::Fail(const LoadErrors& errors) {

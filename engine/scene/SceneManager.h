@@ -71,7 +71,8 @@ class SceneManager {
   bool LoadScene(int buildIndex);
   /// Loads a scene file that is not in the build order (tests, tools).
   bool LoadSceneFile(const std::filesystem::path& file);
-  /// Loads in the background; the switch happens once allowSceneActivation is true.
+  /// Loads in the background; the switch happens once allowSceneActivation is true. A newer
+  /// background load, or any other scene switch before that, drops it (isDone, not succeeded).
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   /// Destroys a loaded scene's objects at the end of the frame.
@@ -109,6 +110,8 @@ class SceneManager {
   void Tick();
   LoadErrors Switch(const Request& r, const json* parsed);
   void Fail(const LoadErrors& errors);
+  /// Ends the background load still running, if any, as not succeeded, saying why in the log.
+  void DropBackgroundLoad(const std::string& why);
 
   World& world_;
   std::filesystem::path assetSource_;

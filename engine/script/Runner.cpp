@@ -201,8 +201,14 @@ class Runner : public ScriptContext {
     for (int i = 0; i < n; ++i) engine_.Frame(FrameTime());
   }
   void Wait(double seconds) override {
-    int n = static_cast<int>(std::ceil(seconds / FrameTime() - 1e-6));
-    Frames(std::max(n, 0));
+    double n = std::ceil(seconds / FrameTime() - 1e-6);
+    // More frames than a count holds is a script's mistake, not a run of some billion frames.
+    if (!(n <= std::numeric_limits<int>::max()))
+      throw ScriptError(
+          "expected a wait of at most " +
+          std::to_string(static_cast<long long>(std::numeric_limits<int>::max() * FrameTime())) +
+          " seconds");
+    Frames(std::max(static_cast<int>(n), 0));
   }
   double FrameTime() const override { return engine_.options().frameTime; }
   GameObject* TryObject(const std::string& path) override {
@@ -376,11 +382,12 @@ bool RegisterBuiltins() {
           throw SceneDataError(errors);
       });
   RegisterScriptCommand("frames", {"frames N", 1, 1},
-                        [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseInt(a[0])); });
-  RegisterScriptCommand("wait", {"wait SECONDS", 1, 1},
-                        [](ScriptContext& ctx, const Args& a) { ctx.Wait(ParseFloat(a[0])); });
+                        [](ScriptContext& ctx, const Args& a) { ctx.Frames(ParseCount(a[0])); });
+  RegisterScriptCommand("wait", {"wait SECONDS", 1, 1}, [](ScriptContext& ctx, const Args& a) {
+    ctx.Wait(ParseNonNegative(a[0]));
+  });
   RegisterScriptCommand("timescale", {"timescale X", 1, 1}, [](ScriptContext& ctx, const Args& a) {
-    ctx.world().time().timeScale = ParseFloat(a[0]);
+    ctx.world().time().timeScale = ParseNonNegative(a[0]);
   });
   RegisterScriptCommand("call", {"call PATH Component.Operation [ARG]", 2, 3},
                         [](ScriptContext& ctx, const Args& a) { Self(ctx).Call(a); });

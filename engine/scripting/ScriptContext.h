@@ -123,6 +123,10 @@ void ListScriptEntries(std::ostream& out);
 bool ParseBool(const std::string& s);
 float ParseFloat(const std::string& s);
 int ParseInt(const std::string& s);
+/// A number of 0 or more (seconds, a time scale); a ScriptError otherwise.
+float ParseNonNegative(const std::string& s);
+/// A whole number of 0 or more (a count of frames); a ScriptError otherwise.
+int ParseCount(const std::string& s);
 
 const CommandFn* FindScriptCommand(const std::string& name);
 const ExpectFn* FindExpectation(const std::string& property);

@@ -173,4 +173,16 @@ int ParseInt(const std::string& s) {
   return v;
 }
 
+float ParseNonNegative(const std::string& s) {
+  float v = ParseFloat(s);
+  if (v < 0) throw ScriptError("expected a number of 0 or more, got '" + s + "'");
+  return v;
+}
+
+int ParseCount(const std::string& s) {
+  int v = ParseInt(s);
+  if (v < 0) throw ScriptError("expected a whole number of 0 or more, got '" + s + "'");
+  return v;
+}
+
 }  // namespace hv

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 HV_ENUM(hv::TextAnchor, {hv::TextAnchor::UpperLeft, "UpperLeft"},
@@ -18,6 +19,8 @@ HV_REGISTER_COMPONENT(Text) {
   r.Field("font", &Text::font);
   r.Check([](const Text& t) -> std::string {
     if (t.fontSize <= 0) return "fontSize: must be above 0";
+    if (!t.font.empty() && !Assets::Get().HasFont(t.font))
+      return "font: unknown font '" + t.font + "'";
     return {};
   });
 }

@@ -56,7 +56,10 @@ TEST(Validate, ListsEveryErrorOfBadSceneDataOnceAndFails) {
       "to 1e6)\n",
       "scenes/far_bodies.json: Plank: BoxCollider2D: shape reaches beyond the physics range "
       "(coordinates up to 1e6, finite sizes and scales)\n",
-      "16 errors\n",
+      "scenes/bad_colour.json: Sign: Image.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, "
+      "a]\n",
+      "scenes/bad_font.json: Sign/Label: Text.font: unknown font 'NoSuchFace'\n",
+      "18 errors\n",
   };
   for (const char* line : lines) {
     size_t first = out.find(line);
@@ -96,6 +99,7 @@ TEST(CommandLine, OutOfRangeNumbersAreLocatedErrors) {
       {"--scene 99999999999999999999",
        "Scene with build index 99999999999999999999 is not in the build order"},
       {"--script " + script.string(), "load.hvs:1: bad scene data\n  huge.json: malformed JSON: "},
+      {"--frames -1", "harrowvale: bad value for --frames\n"},
   };
   for (const Case& c : cases) {
     auto [code, out] = RunCommand(game + " " + c.args + " 2>&1");

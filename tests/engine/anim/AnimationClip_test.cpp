@@ -232,6 +232,36 @@ TEST_F(ClipEventTest, FireOncePerPassEvenWhenAFrameJumpsPastThem) {
   }
 }
 
+// A looping clip far shorter than a frame, or a step of astronomical size, covers more passes
+// than can be numbered: each such frame fires every event once, in clip order.
+TEST_F(ClipEventTest, PassesTooManyToCountFireEachEventOncePerFrame) {
+  const char* tiny = R"({"length": 1e-30, "wrapMode": "Loop", "events": [
+      {"time": 0, "op": "Add", "arg": 1}]})";
+  const char* tinyPingPong = R"({"length": 1e-30, "wrapMode": "PingPong", "events": [
+      {"time": 0, "op": "Add", "arg": 1}, {"time": 1e-30, "op": "Add", "arg": 2}]})";
+  const char* second = R"({"length": 1, "wrapMode": "Loop", "events": [
+      {"time": 0.3, "op": "Add", "arg": 3}, {"time": 0.6, "op": "Add", "arg": 6}]})";
+  struct Case {
+    const char* name;
+    const char* clip;
+    std::initializer_list<double> steps;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"tiny loop, two frames", tiny, {1.0 / 60, 1.0 / 60}, {"Add 1", "Add 1"}},
+      {"tiny ping-pong", tinyPingPong, {1.0 / 60}, {"Add 1", "Add 2"}},
+      {"huge step", second, {1e30}, {"Add 3", "Add 6"}},
+      {"huge step, then an ordinary one",
+       second,
+       {1e30, 0.5},
+       {"Add 3", "Add 6", "Add 3", "Add 6"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.clip, c.steps), c.calls) << c.name;
+    EXPECT_TRUE(playback.playing()) << c.name;
+  }
+}
+
 TEST_F(ClipEventTest, OnceClipStopsAtItsEndWithTheLastPose) {
   Run(R"({"length": 1, "tracks": [{"property": "position", "keys": [
         {"time": 0, "value": [0, 0]}, {"time": 1, "value": [4, 0]}]}]})",

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/TempAssets.h"
@@ -418,6 +419,22 @@ TEST_F(AnimSceneTest, RejectsBadAnimatorData) {
     EXPECT_TRUE(Has(errors, c.error))
         << c.components << "\n got: " << (errors.empty() ? "no error" : errors.front());
   }
+}
+
+// A scene the scene-loader fuzzer found: a looping clip 1e-30 s long counted its passes past what
+// an integer holds. Loaded the game's way, its event (Stop) reaches the object in the first frame.
+TEST(AnimFuzzFinding, AClipShorterThanAFrameStillFiresItsEvent) {
+  Engine::Options options;
+  Engine engine(options);
+  LoadErrors errors = engine.scenes().LoadNow(
+      HV_TEST_DIR "/../fuzz/corpus/scene_loader/looping-clip-shorter-than-a-frame.json");
+  ASSERT_TRUE(errors.ok()) << errors.front();
+  GameObject* chime = engine.world().Find("Chime");
+  ASSERT_TRUE(chime);
+  ASSERT_TRUE(chime->GetComponent<AudioSource>()->isPlaying());
+  for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+  EXPECT_FALSE(chime->GetComponent<Animation>()->isPlaying());
+  EXPECT_FALSE(chime->GetComponent<AudioSource>()->isPlaying());
 }
 
 }  // namespace

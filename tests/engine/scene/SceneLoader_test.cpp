@@ -2,8 +2,10 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Validator.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestComponents.h"
 
@@ -149,6 +151,20 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "onPoke":
           {"target": "A", "component": "Everything", "op": "Add", "arg": 5000000000}}]}]})",
        "case.json: A: Everything.onPoke: operation Add takes an int argument within 32 bits"},
+      // Colours: two hex digits per channel, or channels of 0..1.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#-1-1-1"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#+1 1ff"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": "#0x10ff"}]}]})",
+       "case.json: A: Everything.color: expected a colour \"#rrggbb[aa]\" or [r, g, b, a]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": [1, 2, 0]}]}]})",
+       "case.json: A: Everything.color: expected a colour [r, g, b, a] of values 0..1"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "color": [0, 0, 0, -0.5]}]}]})",
+       "case.json: A: Everything.color: expected a colour [r, g, b, a] of values 0..1"},
+      // A font is one the game ships.
+      {R"({"objects": [{"name": "A", "rect": {}, "components": [{"type": "Text", "font": "Papyrus"}]}]})",
+       "case.json: A: Text.font: unknown font 'Papyrus'"},
   };
   for (const Case& c : cases) {
     LoadErrors errors = LoadText(c.text);
@@ -160,6 +176,64 @@ TEST_F(SceneTest, BadDataIsRejectedWithOneLocatedLineEach) {
     if (std::string(c.error).find("JSON") == std::string::npos) {
       EXPECT_LE(errors.size(), 2u) << c.text;
     }
+  }
+}
+
+// The colours and fonts the game's own scenes use read as they should.
+TEST_F(SceneTest, HexColoursAndShippedFontsLoad) {
+  ASSERT_TRUE(LoadText(R"({"objects": [{"name": "A", "rect": {}, "components": [
+      {"type": "Text", "color": "#3B2a2099", "font": "ComicNeue-Bold"}]},
+      {"name": "B", "rect": {}, "components": [{"type": "Text", "color": [0, 0.5, 1],
+       "font": "ComicNeue-Regular"}]}]})")
+                  .ok());
+  auto* a = engine->world().Find("A")->GetComponent<Text>();
+  EXPECT_NEAR(a->color.r, 0x3b / 255.0f, 1e-6);
+  EXPECT_NEAR(a->color.g, 0x2a / 255.0f, 1e-6);
+  EXPECT_NEAR(a->color.a, 0x99 / 255.0f, 1e-6);
+  EXPECT_EQ(a->font, "ComicNeue-Bold");
+  EXPECT_FLOAT_EQ(engine->world().Find("B")->GetComponent<Text>()->color.a, 1);
+}
+
+// A file may hold so many bodies and colliders and no more, counted through prefab instances;
+// the error names the first object past the limit.
+TEST_F(SceneTest, MoreBodiesOrCollidersThanTheLimitIsALocatedError) {
+  assets.Write("prefabs/Crate.json", R"({"name": "Crate", "components": [
+      {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}, {"type": "BoxCollider2D"}]})");
+  // n objects piled on one spot, each with what `components` says, or n Crate instances.
+  auto pile = [](int n, const std::string& components) {
+    std::string objects;
+    for (int i = 0; i < n; ++i) {
+      if (i) objects += ",";
+      objects +=
+          components.empty()
+              ? R"({"prefab": "Crate", "name": "C)" + std::to_string(i) + R"("})"
+              : R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" + components + "]}";
+    }
+    return R"({"objects": [)" + objects + "]}";
+  };
+  const std::string body = R"({"type": "Rigidbody2D"}, {"type": "BoxCollider2D"})";
+  const std::string collider = R"({"type": "BoxCollider2D"})";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"bodies at the limit", pile(SceneLoader::kMaxBodies, body), {}},
+      {"one body more",
+       pile(SceneLoader::kMaxBodies + 1, body),
+       {"case.json: B256: Rigidbody2D: more than 256 rigid bodies in one file",
+        "case.json: B256: BoxCollider2D: more than 256 colliders in one file"}},
+      {"static colliders alone",
+       pile(SceneLoader::kMaxColliders + 1, collider),
+       {"case.json: B256: BoxCollider2D: more than 256 colliders in one file"}},
+      {"two colliders per prefab instance",
+       pile(129, ""),
+       {"case.json: C128: BoxCollider2D: more than 256 colliders in one file"}},
+  };
+  for (const Case& c : cases) {
+    LoadErrors errors = LoadText(c.text);
+    EXPECT_EQ(errors.messages(), c.errors) << c.name;
   }
 }
 

@@ -65,6 +65,12 @@ TEST_F(RunnerTest, ExitCodesAndMessages) {
        "case.hvs:2: expected log \"never\", got \"Loaded scene room\"\n"},
       {"jump Room\n", 2, "case.hvs:2: unknown command 'jump'\n"},
       {"frames many\n", 2, "case.hvs:2: expected a whole number, got 'many'\n"},
+      // Time runs forwards only: no negative count, wait or time scale.
+      {"frames -1\n", 2, "case.hvs:2: expected a whole number of 0 or more, got '-1'\n"},
+      {"wait -0.5\n", 2, "case.hvs:2: expected a number of 0 or more, got '-0.5'\n"},
+      {"timescale -2\n", 2, "case.hvs:2: expected a number of 0 or more, got '-2'\n"},
+      {"wait 1e30\n", 2, "case.hvs:2: expected a wait of at most 35791394 seconds\n"},
+      {"frames 0\nwait 0\ntimescale 0\nframes 1\nexpect Room/Chair position 1 0.5\n", 0, ""},
       {"call Room Everything.Fly\n", 2, "case.hvs:2: no operation 'Fly' on Everything\n"},
       {"scene scenes/missing.json\n", 2, "case.hvs:2: bad scene data\n"},
   };
