@@ -50,8 +50,18 @@ fs::path SelfCrossPromoUtils::GetImagePath(const World& world, int index) {
 }
 
 SpritePtr SelfCrossPromoUtils::GetSprite(const World& world, int index) {
-  return Assets::Get().DecodeFile(GetImagePath(world, index),
-                                  "SelfCrossPromo_" + std::to_string(index), 40.0f);
+  // The cached file is held to the icon limits before it is decoded: a file put in the data
+  // folder by other means must not freeze the frame or take gigabytes either.
+  const fs::path file = GetImagePath(world, index);
+  PictureHeader header;
+  std::string error;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return nullptr;
+  if (!CheckPictureFileHeader(file.string(), PictureLimits::Icon(), header, error)) {
+    LogError("SelfCrossPromo: icon " + std::to_string(index) + " cannot be shown: " + error);
+    return nullptr;
+  }
+  return Assets::Get().DecodeFile(file, "SelfCrossPromo_" + std::to_string(index), 40.0f);
 }
 
 // ---------------------------------------------------------------- descriptor
@@ -88,11 +98,20 @@ std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(
     if (list == doc.end()) throw std::runtime_error("no list \"" + listKey + "\"");
     if (!list->is_array()) throw std::runtime_error("\"" + listKey + "\" is not an array");
     const std::string self = Application::identifier();
+    size_t dropped = 0;
     for (const json& node : *list) {
       AppItem item = parseItem(node);
       if (item.Id && *item.Id == self) continue;  // an app never promotes itself
+      // Each entry brings an icon download: a list past the cap brings no more of them.
+      if (d.Items.size() >= static_cast<size_t>(kMaxApps)) {
+        ++dropped;
+        continue;
+      }
       d.Items.push_back(std::move(item));
     }
+    if (dropped > 0)
+      LogError("SelfCrossPromo: the descriptor lists more than " + std::to_string(kMaxApps) +
+               " apps; " + std::to_string(dropped) + " left out");
     d.AppsCount = static_cast<int>(d.Items.size());
     return d;
   } catch (const std::exception& e) {
@@ -128,10 +147,12 @@ std::function<void()> SelfCrossPromotionHandler::getBtnAction(const std::string&
 struct SelfCrossPromotionHandler::Fetch {
   bool done = false;
   WebResult result;
+  std::string detail;  ///< what the request-thread check found (an icon's size)
 };
 
 std::shared_ptr<SelfCrossPromotionHandler::Fetch> SelfCrossPromotionHandler::Get(
-    const std::string& url, size_t maxBytes) {
+    const std::string& url, size_t maxBytes,
+    std::function<void(WebResult&, std::string&)> onRequestThread) {
   auto fetch = std::make_shared<Fetch>();
   WebClient* web = world().Get<WebClient>();
   if (!web) {
@@ -147,9 +168,13 @@ std::shared_ptr<SelfCrossPromotionHandler::Fetch> SelfCrossPromotionHandler::Get
   // The answer comes back through the main-thread queue; the sequence waiting for it ends
   // with this component, and a result for a destroyed handler is dropped.
   DispatchReceiver self = ThreadDispatcher::Receiver(*this);
-  web->Get(url, options, [fetch, self](const WebResult& r) {
-    ThreadDispatcher::Enqueue(self, [fetch, r] {
+  web->Get(url, options, [fetch, self, check = std::move(onRequestThread)](const WebResult& got) {
+    WebResult r = got;
+    std::string detail;
+    if (r.ok && check) check(r, detail);
+    ThreadDispatcher::Enqueue(self, [fetch, r = std::move(r), detail = std::move(detail)] {
       fetch->result = r;
+      fetch->detail = detail;
       fetch->done = true;
     });
   });
@@ -290,24 +315,32 @@ Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& 
   std::optional<std::string> url = _currentDesc->Items[static_cast<size_t>(index)].IconUrl;
   if (!url) co_return;
   Log("Path is " + *url);
-  auto fetch = Get(*url, static_cast<size_t>(std::max(0, maxIconBytes)));
+  PictureLimits limits = PictureLimits::Icon();
+  limits.maxBytes = static_cast<size_t>(std::max(0, maxIconBytes));
+  // Only a picture fit for an icon is stored: a truncated, foreign or oversized body leaves the
+  // old icon in place. The check decodes the picture, so it runs on the request thread, and a
+  // header over the limits is refused before any pixel memory is taken.
+  auto fetch = Get(*url, limits.maxBytes, [index, limits](WebResult& r, std::string& size) {
+    PictureHeader header;
+    std::string why;
+    if (!CheckPicture(r.body, limits, header, why)) {
+      r.ok = false;
+      r.error = "icon " + std::to_string(index) + " is not a picture fit for an icon (" + why + ")";
+      r.body.clear();
+      return;
+    }
+    size = std::to_string(header.width) + "x" + std::to_string(header.height);
+  });
   co_await Done(fetch);
   if (!fetch->result.ok) {
     LogError("SelfCrossPromo: " + fetch->result.error);
     data.Produce(false);
     co_return;
   }
-  // Only a picture is stored: a truncated or foreign body leaves the old icon in place.
   const std::string& body = fetch->result.body;
-  int w = 0, h = 0;
   std::string error;
-  if (!ProbeImage(body, w, h, error)) {
-    LogError("SelfCrossPromo: icon " + std::to_string(index) + " is not a picture (" + error + ")");
-    data.Produce(false);
-    co_return;
-  }
-  Log("SelfCrossPromo: icon " + std::to_string(index) + " is " + std::to_string(w) + "x" +
-      std::to_string(h) + ", " + std::to_string(body.size()) + " bytes");
+  Log("SelfCrossPromo: icon " + std::to_string(index) + " is " + fetch->detail + ", " +
+      std::to_string(body.size()) + " bytes");
   if (!WriteFileAtomically(SelfCrossPromoUtils::GetImagePath(world(), index), body, error)) {
     LogError("SelfCrossPromo: cannot write icon " + std::to_string(index) + ": " + error);
     data.Produce(false);

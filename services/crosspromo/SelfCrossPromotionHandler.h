@@ -17,6 +17,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/World.h"
+#include "engine/platform/WebRequest.h"
 
 namespace hv {
 
@@ -73,6 +74,8 @@ class SelfCrossPromotionHandler : public Component {
   static constexpr const char* KEY_IOS = "-iOS";
   /// The remote-configuration key of the descriptor's address.
   static constexpr const char* KEY_URL = "CrossPromoUrl";
+  /// Apps kept from one descriptor, each with its icon download; the panel shows one at a time.
+  static constexpr int kMaxApps = 16;
 
   bool SplashLoadCrossPromotion = false;
   bool logOn = false;
@@ -116,7 +119,11 @@ class SelfCrossPromotionHandler : public Component {
 
  private:
   struct Fetch;
-  std::shared_ptr<Fetch> Get(const std::string& url, size_t maxBytes);
+  /// A GET whose result reaches the sequence through the main-thread queue; `onRequestThread`,
+  /// when given, first checks or changes a successful result on the request thread.
+  std::shared_ptr<Fetch> Get(
+      const std::string& url, size_t maxBytes,
+      std::function<void(WebResult&, std::string&)> onRequestThread = nullptr);
   static detail::WaitAwaiter Done(const std::shared_ptr<Fetch>& fetch);
   bool Reachable() const;
   void Info(const std::string& line) const;
