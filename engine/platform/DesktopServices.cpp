@@ -345,7 +345,10 @@ void DesktopReachability::SetProbe(std::string url, double interval) {
 }
 
 void DesktopReachability::Tick(double now) {
-  if (url_.empty() || offline_ || inFlight_->load() || now - lastProbe_ < interval_) return;
+  // The probe starts once the network may be used, not while the age gate is up.
+  if (url_.empty() || offline_ || !web_.allowed() || inFlight_->load() ||
+      now - lastProbe_ < interval_)
+    return;
   lastProbe_ = now;
   *inFlight_ = true;
   WebOptions o;
@@ -444,7 +447,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const char* what)
 
 DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   worker_ = std::make_unique<ServiceWorker>("services", opt.headless);
-  web_ = std::make_unique<WebClient>(2);
+  // Held until the game allows it: nothing is sent before the privacy policy is accepted.
+  web_ = std::make_unique<WebClient>(2, /*allowed=*/false);
   ads_ = std::make_unique<DesktopAds>(*worker_, 1920);
   consent_ = std::make_unique<DesktopConsent>(*worker_, opt.dataDir / "consent.json");
   analytics_ = std::make_unique<DesktopAnalytics>(*worker_, opt.dataDir / "analytics.jsonl");

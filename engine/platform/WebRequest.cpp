@@ -134,7 +134,7 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
 
 }  // namespace
 
-WebClient::WebClient(int threads) {
+WebClient::WebClient(int threads, bool allowed) : allowed_(allowed) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -153,7 +153,7 @@ void WebClient::Get(const std::string& url, const WebOptions& options,
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    jobs_.push_back({url, options, std::move(done)});
+    jobs_.push_back({url, options, std::move(done), !allowed_});
   }
   wake_.notify_one();
 }
@@ -179,7 +179,11 @@ void WebClient::Run() {
       jobs_.pop_front();
       ++running_;
     }
-    WebResult r = Perform(job.url, job.options, nullptr, &stop_);
+    WebResult r;
+    if (job.held)
+      r.error = kHeldError;
+    else
+      r = Perform(job.url, job.options, nullptr, &stop_);
     if (!stop_ && job.done) job.done(r);
     std::lock_guard lock(mutex_);
     --running_;

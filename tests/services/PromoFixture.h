@@ -95,6 +95,8 @@ class PromoFixture : public ::testing::Test {
       remote = std::string("{\"showAds\":") + (showAds ? "true" : "false") +
                ",\"CrossPromoUrl\":\"" + server.Url("/desc") + "\"}";
     }
+    // The panel works in a run whose privacy policy has been accepted.
+    services().web().Allow();
     auto& rc = services().remote();
     rc.SetUrl(server.Url("/remote"));
     rc.FetchAsync();

@@ -463,8 +463,9 @@ TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
     ASSERT_TRUE(ReadWholeFile(file, text));
     auto d = SelfCrossPromotionHandler::parseResponse(text);
     ASSERT_TRUE(d) << "torn descriptor after round " << round << " (" << text.size() << " bytes)";
-    EXPECT_TRUE((d->Version == 1 && d->AppsCount == 4000) ||
-                (d->Version == 2 && d->AppsCount == 5000));
+    // Both descriptors list thousands of apps; a whole one parses and keeps the capped number.
+    EXPECT_TRUE(d->Version == 1 || d->Version == 2);
+    EXPECT_EQ(d->AppsCount, SelfCrossPromotionHandler::kMaxApps);
   }
 }
 
