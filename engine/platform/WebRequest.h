@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,7 @@ class WebClient {
   std::atomic<bool> stop_{false};
   std::atomic<bool> allowed_;
   std::vector<std::thread> threads_;
+  std::set<void*> transfers_;  ///< the running transfers' multi handles, woken on stop
 };
 
 }  // namespace hv
