@@ -317,19 +317,26 @@ Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& 
   Log("Path is " + *url);
   PictureLimits limits = PictureLimits::Icon();
   limits.maxBytes = static_cast<size_t>(std::max(0, maxIconBytes));
+  const fs::path file = SelfCrossPromoUtils::GetImagePath(world(), index);
   // Only a picture fit for an icon is stored: a truncated, foreign or oversized body leaves the
-  // old icon in place. The check decodes the picture, so it runs on the request thread, and a
-  // header over the limits is refused before any pixel memory is taken.
-  auto fetch = Get(*url, limits.maxBytes, [index, limits](WebResult& r, std::string& size) {
+  // old icon in place. The check decodes the picture, so it runs on the request thread, as does
+  // the write (it waits for the disk), and a header over the limits is refused before any pixel
+  // memory is taken. The frame only learns the outcome.
+  auto fetch = Get(*url, limits.maxBytes, [index, limits, file](WebResult& r, std::string& info) {
+    const std::string icon = "icon " + std::to_string(index);
     PictureHeader header;
     std::string why;
     if (!CheckPicture(r.body, limits, header, why)) {
       r.ok = false;
-      r.error = "icon " + std::to_string(index) + " is not a picture fit for an icon (" + why + ")";
-      r.body.clear();
-      return;
+      r.error = icon + " is not a picture fit for an icon (" + why + ")";
+    } else if (!WriteFileAtomically(file, r.body, why)) {
+      r.ok = false;
+      r.error = "cannot write " + icon + ": " + why;
+    } else {
+      info = icon + " is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+             ", " + std::to_string(r.body.size()) + " bytes";
     }
-    size = std::to_string(header.width) + "x" + std::to_string(header.height);
+    r.body.clear();
   });
   co_await Done(fetch);
   if (!fetch->result.ok) {
@@ -337,15 +344,7 @@ Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& 
     data.Produce(false);
     co_return;
   }
-  const std::string& body = fetch->result.body;
-  std::string error;
-  Log("SelfCrossPromo: icon " + std::to_string(index) + " is " + fetch->detail + ", " +
-      std::to_string(body.size()) + " bytes");
-  if (!WriteFileAtomically(SelfCrossPromoUtils::GetImagePath(world(), index), body, error)) {
-    LogError("SelfCrossPromo: cannot write icon " + std::to_string(index) + ": " + error);
-    data.Produce(false);
-    co_return;
-  }
+  Log("SelfCrossPromo: " + fetch->detail);
   data.Produce(true);
 }
 
