@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/ThreadDispatcher.h"
@@ -41,8 +42,9 @@ fs::path SelfCrossPromoUtils::GetSettingsFilePath(const World& world) {
 }
 
 bool SelfCrossPromoUtils::ConfigFileExists(const World& world) {
+  // A link counts as no cache: the cache is a file of the game's own.
   std::error_code ec;
-  return fs::is_regular_file(GetSettingsFilePath(world), ec);
+  return fs::is_regular_file(fs::symlink_status(GetSettingsFilePath(world), ec));
 }
 
 fs::path SelfCrossPromoUtils::GetImagePath(const World& world, int index) {
@@ -203,6 +205,8 @@ void SelfCrossPromotionHandler::Start() {
   if (!remote || !remote->GetBool("showAds", false)) return;
   // The descriptor's address comes from the remote configuration; none means no download.
   configFileUrl = remote->GetString(KEY_URL, "");
+  // A folder, pipe or link under the cache's name is moved aside, so the cache can be written.
+  SetAsideUnlessRegular(SelfCrossPromoUtils::GetSettingsFilePath(world()));
   if (SelfCrossPromoUtils::ConfigFileExists(world())) {
     loadConfig();
     StartSequence(updateUI(false));
@@ -218,9 +222,11 @@ void SelfCrossPromotionHandler::checkForUpdates() {
 }
 
 void SelfCrossPromotionHandler::loadConfig() {
-  std::string text;
-  if (!ReadWholeFile(SelfCrossPromoUtils::GetSettingsFilePath(world()), text)) {
-    LogError("SelfCrossPromo: cannot read the cached descriptor");
+  std::string text, error;
+  if (ReadDataFile(SelfCrossPromoUtils::GetSettingsFilePath(world()), text, error) !=
+      DataFileRead::Read) {
+    LogError("SelfCrossPromo: cannot read the cached descriptor" +
+             (error.empty() ? std::string() : " (" + error + ")"));
     _currentDesc.reset();
     return;
   }
@@ -282,7 +288,11 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
   const int count = _currentDesc->AppsCount;
   for (int i = 0; i < count; ++i) {
     std::error_code ec;
-    if (!forceReplace && fs::exists(SelfCrossPromoUtils::GetImagePath(world(), i), ec)) continue;
+    // Only a regular file counts as a cached icon: anything else is fetched again (and moved
+    // aside when the new one is written).
+    if (!forceReplace &&
+        fs::is_regular_file(fs::symlink_status(SelfCrossPromoUtils::GetImagePath(world(), i), ec)))
+      continue;
     CoroutineWithData data;
     co_await downloadImage(i, data);
     if (data.result != true) LogError("SelfCrossPromo: Failded to load image");
@@ -329,7 +339,7 @@ Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& 
     if (!CheckPicture(r.body, limits, header, why)) {
       r.ok = false;
       r.error = icon + " is not a picture fit for an icon (" + why + ")";
-    } else if (!WriteFileAtomically(file, r.body, why)) {
+    } else if (!SetAsideUnlessRegular(file) || !WriteFileAtomically(file, r.body, why)) {
       r.ok = false;
       r.error = "cannot write " + icon + ": " + why;
     } else {

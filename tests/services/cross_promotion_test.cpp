@@ -351,6 +351,22 @@ TEST_F(CrossPromotionTest, ACachedIconOverTheLimitsIsNotShown) {
   EXPECT_EQ(IconWidth(1), 11);
 }
 
+// A folder under the cache's or an icon's name is moved aside, and the cache is filled.
+TEST_F(CrossPromotionTest, FoldersUnderTheCacheNamesAreMovedAside) {
+  std::filesystem::create_directories(CacheFile());
+  std::filesystem::create_directories(IconFile(1));
+  SetDescriptor(Descriptor(1, {{"org.example.one", "a"}, {"org.example.two", "b"}}));
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Read(CacheFile()), descriptor);
+  EXPECT_EQ(IconWidth(1), 11);
+  for (const auto& p : {CacheFile(), IconFile(1)})
+    EXPECT_TRUE(
+        Logged(p.string() + " was a folder, not a file; moved it to " + p.string() + ".broken-*"))
+        << p;
+}
+
 TEST_F(CrossPromotionTest, TheIdIsEscapedIntoTheStoreAddress) {
   struct Case {
     const char* id;
