@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 #endif
 
+#include <SDL.h>
+
 #include <functional>
 #include <mutex>
 
@@ -217,7 +219,11 @@ void WebClient::Run() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
+      if (stop_) {
+        // Completions decode pictures here, and SDL keeps a thread's error text until told.
+        SDL_TLSCleanup();
+        return;
+      }
       job = std::move(jobs_.front());
       jobs_.pop_front();
       ++running_;
