@@ -9,9 +9,8 @@
 //                        512x512 icon, a 66-byte PNG whose header claims 30,000 x 30,000, a
 //                        real 12,000 x 12,000 PNG of about 420 kB, and the largest icon taken
 //                        (1024 x 1024); longest_frame_ms is the longest frame from the
-//                        descriptor's request to the filled panel (headless: the panel's own
-//                        decode of the stored icon counts, drawing does not), peak_extra_mb the
-//                        peak resident memory above the level before it
+//                        descriptor's request to the filled panel (headless: drawing does not
+//                        count), peak_extra_mb the peak resident memory above the level before it
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -219,7 +218,9 @@ void BM_IconArrives(benchmark::State& state) {
       frameLongest =
           std::max(frameLongest,
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      if (after < 0 && handler->PromoImage->gameObject()->activeSelf()) after = 10;
+      if (after < 0 && handler->PromoImage->gameObject()->activeSelf() &&
+          hv::SelfCrossPromotionHandler::DecodesRunning() == 0)
+        after = 10;
       if (after > 0) --after;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

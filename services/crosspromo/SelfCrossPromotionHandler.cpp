@@ -1,7 +1,9 @@
 #include "services/crosspromo/SelfCrossPromotionHandler.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,14 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 bool SelfCrossPromotionHandler::_updatesChecked = false;
+
+namespace {
+std::atomic<int> gDecodesRunning{0};
+}  // namespace
+
+int SelfCrossPromotionHandler::DecodesRunning() {
+  return gDecodesRunning.load();
+}
 ShowCrossPromotion_TQ* ShowCrossPromotion_TQ::instance = nullptr;
 
 // ---------------------------------------------------------------- cache files
@@ -52,9 +62,12 @@ fs::path SelfCrossPromoUtils::GetImagePath(const World& world, int index) {
 }
 
 SpritePtr SelfCrossPromoUtils::GetSprite(const World& world, int index) {
+  return DecodeIcon(GetImagePath(world, index), index);
+}
+
+SpritePtr SelfCrossPromoUtils::DecodeIcon(const fs::path& file, int index) {
   // The cached file is held to the icon limits before it is decoded: a file put in the data
   // folder by other means must not freeze the frame or take gigabytes either.
-  const fs::path file = GetImagePath(world, index);
   PictureHeader header;
   std::string error;
   std::error_code ec;
@@ -145,6 +158,15 @@ std::function<void()> SelfCrossPromotionHandler::getBtnAction(const std::string&
 }
 
 // ---------------------------------------------------------------- downloads
+
+struct SelfCrossPromotionHandler::IconDecode {
+  std::atomic<bool> done{false};
+  SpritePtr sprite;
+  std::thread thread;  ///< touches only this record; joined when the record goes
+  ~IconDecode() {
+    if (thread.joinable()) thread.join();
+  }
+};
 
 struct SelfCrossPromotionHandler::Fetch {
   bool done = false;
@@ -298,6 +320,7 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     if (data.result != true) LogError("SelfCrossPromo: Failded to load image");
   }
   if (SplashLoadCrossPromotion) co_return;
+  std::shared_ptr<IconDecode> decode;
   if (_currentDesc && !_currentDesc->Items.empty()) {
     const auto& items = _currentDesc->Items;
     randomNumberofApps = world().random().Range(0, static_cast<int>(items.size()));
@@ -305,8 +328,17 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     id = app.Id.value_or("");
     if (PromoImage) {
       PromoImage->gameObject()->SetActive(true);
-      if (SpritePtr s = SelfCrossPromoUtils::GetSprite(world(), randomNumberofApps))
-        PromoImage->sprite = s;
+      // The stored icon is decoded off the frame; the image keeps its sprite until it is ready.
+      decode = std::make_shared<IconDecode>();
+      IconDecode* d = decode.get();
+      ++gDecodesRunning;
+      d->thread =
+          std::thread([d, file = SelfCrossPromoUtils::GetImagePath(world(), randomNumberofApps),
+                       index = randomNumberofApps] {
+            d->sprite = SelfCrossPromoUtils::DecodeIcon(file, index);
+            d->done = true;
+            --gDecodesRunning;
+          });
     }
     if (PromoTitle) PromoTitle->text = app.AppTitle.value_or("");
     for (Button* b : {PlayBtn.get(), OkBtn.get()}) {
@@ -316,6 +348,12 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     }
   }
   if (!forceReplace && !_updatesChecked) checkForUpdates();
+  if (decode) {
+    // Built outside the co_await expression (see Done).
+    std::function<bool()> ready = [decode] { return decode->done.load(); };
+    co_await WaitUntil(std::move(ready));
+    if (PromoImage && decode->sprite) PromoImage->sprite = decode->sprite;
+  }
 }
 
 Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& data) {

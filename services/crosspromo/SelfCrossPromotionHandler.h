@@ -64,6 +64,8 @@ class SelfCrossPromoUtils {
   static std::filesystem::path GetImagePath(const World& world, int index);
   /// The icon file as a sprite (40 pixels per unit); nullptr when it cannot be read or decoded.
   static SpritePtr GetSprite(const World& world, int index);
+  /// The same from the file's path, on any thread.
+  static SpritePtr DecodeIcon(const std::filesystem::path& file, int index);
 };
 
 class SelfCrossPromotionHandler : public Component {
@@ -114,11 +116,14 @@ class SelfCrossPromotionHandler : public Component {
   Sequence updateUI(bool forceReplace);
   Sequence downloadImage(int index, CoroutineWithData& data);
 
+  /// Icons being decoded for a panel off the frame, in every handler.
+  static int DecodesRunning();
   /// Forgets that this run already checked for updates (a new run, in tests).
   static void ResetRun() { _updatesChecked = false; }
 
  private:
   struct Fetch;
+  struct IconDecode;
   /// A GET whose result reaches the sequence through the main-thread queue; `onRequestThread`,
   /// when given, first checks or changes a successful result on the request thread.
   std::shared_ptr<Fetch> Get(
