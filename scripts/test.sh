@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test. With --sanitizers also runs the tests in
 # the AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests
 # under ThreadSanitizer, the Release builds, every test in the Clang build, and the
-# scene-loader fuzz target for a few minutes.
+# fuzz targets for a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,6 +20,8 @@ if [ "${1:-}" = "--sanitizers" ]; then
   # Android's and the browser's compilers are Clang: it must build warning-free and pass too.
   scripts/build.sh clang
   ctest --preset clang -j "$(nproc)"
-  # The scene loader fuzzed for three minutes from the shipped scenes.
-  scripts/fuzz.sh 180
+  # The scene loader fuzzed for three minutes from the shipped scenes, the network side (remote
+  # settings, the cross-promotion descriptor, the icon check and decode) for a minute each.
+  scripts/fuzz.sh 180 scene_loader
+  scripts/fuzz.sh 60 remote_settings cross_promo_descriptor picture_check
 fi

@@ -27,7 +27,9 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   // A name of its own per writer, so two writers never share a temporary file.
   fs::path temp = file;
   temp += ".part" + std::to_string(::getpid()) + "_" + std::to_string(g_serial++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Never blocks on a pipe, nor writes through a link, left under the temporary name.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  0644);
   if (fd < 0) {
     error = Errno("cannot create " + temp.string());
     return false;

@@ -8,6 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/GrownUpCheck.h"
 #include "engine/platform/ThreadDispatcher.h"
 
@@ -17,9 +19,17 @@ namespace hv {
 
 DesktopConsent::DesktopConsent(ServiceWorker& worker, std::filesystem::path storeFile)
     : worker_(worker), file_(std::move(storeFile)) {
-  std::ifstream in(file_);
-  if (!in) return;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string text, error;
+  switch (ReadDataFile(file_, text, error)) {
+    case DataFileRead::Missing:
+      return;
+    case DataFileRead::Failed:
+      LogWarning("Consent: cannot read " + file_.string() + " (" + error + ")");
+      return;
+    case DataFileRead::Read:
+      break;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_object() && j.contains("agree") && j["agree"].is_boolean())
     stored_ = j["agree"].get<bool>();
 }
@@ -27,18 +37,10 @@ DesktopConsent::DesktopConsent(ServiceWorker& worker, std::filesystem::path stor
 void DesktopConsent::Save() {
   nlohmann::json j = nlohmann::json::object();
   if (stored_) j["agree"] = *stored_;
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << j.dump() << "\n";
-    if (!out) {
-      LogWarning("Consent: cannot store the answer in " + file_.filename().string());
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file_, ec);
+  std::string error;
+  if (!SetAsideUnlessRegular(file_) || !WriteFileAtomically(file_, j.dump() + "\n", error))
+    LogWarning("Consent: cannot store the answer in " + file_.filename().string() +
+               (error.empty() ? "" : " (" + error + ")"));
 }
 
 void DesktopConsent::Update(const ConsentRequest& request,
@@ -190,9 +192,9 @@ void DesktopAnalytics::LogEvent(const std::string& name,
   nlohmann::ordered_json props = nlohmann::ordered_json::object();
   for (const auto& [k, v] : userProperties_) props[k] = v;
   line["user_properties"] = props;
-  std::ofstream out(file_, std::ios::app);
-  out << line.dump() << "\n";
-  if (!out) LogWarning("Analytics: cannot write " + file_.filename().string());
+  std::string error;
+  if (!AppendDataFile(file_, line.dump() + "\n", error))
+    LogWarning("Analytics: cannot write " + file_.filename().string() + " (" + error + ")");
   lastName_ = name;
   lastParams_ = params;
   ++lines_;
@@ -343,7 +345,10 @@ void DesktopReachability::SetProbe(std::string url, double interval) {
 }
 
 void DesktopReachability::Tick(double now) {
-  if (url_.empty() || offline_ || inFlight_->load() || now - lastProbe_ < interval_) return;
+  // The probe starts once the network may be used, not while the age gate is up.
+  if (url_.empty() || offline_ || !web_.allowed() || inFlight_->load() ||
+      now - lastProbe_ < interval_)
+    return;
   lastProbe_ = now;
   *inFlight_ = true;
   WebOptions o;
@@ -442,7 +447,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const char* what)
 
 DesktopServices::DesktopServices(World& world, Settings opt) : world_(world) {
   worker_ = std::make_unique<ServiceWorker>("services", opt.headless);
-  web_ = std::make_unique<WebClient>(2);
+  // Held until the game allows it: nothing is sent before the privacy policy is accepted.
+  web_ = std::make_unique<WebClient>(2, /*allowed=*/false);
   ads_ = std::make_unique<DesktopAds>(*worker_, 1920);
   consent_ = std::make_unique<DesktopConsent>(*worker_, opt.dataDir / "consent.json");
   analytics_ = std::make_unique<DesktopAnalytics>(*worker_, opt.dataDir / "analytics.jsonl");

@@ -8,6 +8,9 @@
 #include <curl/curl.h>
 #endif
 
+#include <SDL.h>
+
+#include <functional>
 #include <mutex>
 
 namespace hv {
@@ -43,12 +46,18 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+// Runs one transfer on its own multi handle, so that whoever stops the client can wake the
+// wait at once (Wake) instead of waiting for libcurl's next progress call, which comes about
+// once a second while a server is silent.
 WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic<bool>* cancel,
-                  const std::atomic<bool>* stop) {
+                  const std::atomic<bool>* stop, const std::function<void(CURLM*)>& attach,
+                  const std::function<void(CURLM*)>& detach) {
   std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   WebResult r;
   CURL* curl = curl_easy_init();
-  if (!curl) {
+  CURLM* multi = curl ? curl_multi_init() : nullptr;
+  if (!curl || !multi) {
+    if (curl) curl_easy_cleanup(curl);
     r.error = "cannot start a request";
     return r;
   }
@@ -73,9 +82,40 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Harrowvale");
-  CURLcode code = curl_easy_perform(curl);
+  // A transfer given up while a name is still being looked up does not wait for the lookup.
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+  curl_multi_add_handle(multi, curl);
+  if (attach) attach(multi);
+  auto stopped = [&] { return (cancel && cancel->load()) || (stop && stop->load()); };
+  CURLcode code = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      CURLMsg* msg = curl_multi_info_read(multi, &left);
+      code = msg && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
+      break;
+    }
+    if (stopped()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    // A cancel flag has no wake-up of its own: it is looked at every 50 ms.
+    curl_multi_poll(multi, nullptr, 0, cancel ? 50 : 1000, nullptr);
+    if (stopped()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+  }
+  if (detach) detach(multi);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_multi_remove_handle(multi, curl);
   curl_easy_cleanup(curl);
+  curl_multi_cleanup(multi);
   if (t.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the body is larger than " + std::to_string(o.maxBytes) + " bytes";
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -96,7 +136,8 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
 // The browser's fetch, waited for on the request thread (a worker: the page's main thread never
 // waits). The browser follows redirects and checks TLS itself; files are not reachable.
 WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic<bool>* cancel,
-                  const std::atomic<bool>*) {
+                  const std::atomic<bool>*, const std::function<void(void*)>&,
+                  const std::function<void(void*)>&) {
   WebResult r;
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
     r.error = "only http and https addresses can be fetched in the browser";
@@ -134,7 +175,7 @@ WebResult Perform(const std::string& url, const WebOptions& o, const std::atomic
 
 }  // namespace
 
-WebClient::WebClient(int threads) {
+WebClient::WebClient(int threads, bool allowed) : allowed_(allowed) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
 }
 
@@ -143,6 +184,10 @@ WebClient::~WebClient() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     jobs_.clear();
+#ifndef __EMSCRIPTEN__
+    // Transfers waiting on the network give up now, not at their next progress call.
+    for (void* m : transfers_) curl_multi_wakeup(static_cast<CURLM*>(m));
+#endif
   }
   wake_.notify_all();
   for (auto& t : threads_) t.join();
@@ -153,14 +198,14 @@ void WebClient::Get(const std::string& url, const WebOptions& options,
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    jobs_.push_back({url, options, std::move(done)});
+    jobs_.push_back({url, options, std::move(done), !allowed_});
   }
   wake_.notify_one();
 }
 
 WebResult WebClient::GetNow(const std::string& url, const WebOptions& options,
                             const std::atomic<bool>* cancel) {
-  return Perform(url, options, cancel, nullptr);
+  return Perform(url, options, cancel, nullptr, nullptr, nullptr);
 }
 
 size_t WebClient::busy() const {
@@ -174,12 +219,29 @@ void WebClient::Run() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
+      if (stop_) {
+        // Completions decode pictures here, and SDL keeps a thread's error text until told.
+        SDL_TLSCleanup();
+        return;
+      }
       job = std::move(jobs_.front());
       jobs_.pop_front();
       ++running_;
     }
-    WebResult r = Perform(job.url, job.options, nullptr, &stop_);
+    WebResult r;
+    if (job.held)
+      r.error = kHeldError;
+    else
+      r = Perform(
+          job.url, job.options, nullptr, &stop_,
+          [this](auto* m) {
+            std::lock_guard lock(mutex_);
+            transfers_.insert(m);
+          },
+          [this](auto* m) {
+            std::lock_guard lock(mutex_);
+            transfers_.erase(m);
+          });
     if (!stop_ && job.done) job.done(r);
     std::lock_guard lock(mutex_);
     --running_;

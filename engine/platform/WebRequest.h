@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,10 +32,12 @@ struct WebResult {
   std::string error;  ///< why not, when not ok
 };
 
-/// A small pool of request threads.
+/// A small pool of request threads. A client can be made held: until Allow() every request
+/// fails at once without touching the network (the game allows it once the privacy policy has
+/// been accepted).
 class WebClient {
  public:
-  explicit WebClient(int threads = 2);
+  explicit WebClient(int threads = 2, bool allowed = true);
   ~WebClient();
   WebClient(const WebClient&) = delete;
   WebClient& operator=(const WebClient&) = delete;
@@ -47,12 +50,18 @@ class WebClient {
                           const std::atomic<bool>* cancel = nullptr);
   /// Requests queued or running.
   size_t busy() const;
+  /// Lets requests made from now on reach the network.
+  void Allow() { allowed_ = true; }
+  bool allowed() const { return allowed_; }
+  /// The error of a request made while the client is held.
+  static constexpr const char* kHeldError = "the network is not in use yet";
 
  private:
   struct Job {
     std::string url;
     WebOptions options;
     std::function<void(const WebResult&)> done;
+    bool held = false;  ///< made before Allow(): fails without a request
   };
   void Run();
 
@@ -61,7 +70,9 @@ class WebClient {
   std::deque<Job> jobs_;
   size_t running_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> allowed_;
   std::vector<std::thread> threads_;
+  std::set<void*> transfers_;  ///< the running transfers' multi handles, woken on stop
 };
 
 }  // namespace hv

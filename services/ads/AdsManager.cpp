@@ -14,6 +14,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/ThreadDispatcher.h"
+#include "engine/platform/WebRequest.h"
 #include "services/ads/AdNetworkAdmob.h"
 #include "services/ads/FetchAdsRemoteSettings.h"
 #include "services/ads/MobileServices.h"
@@ -406,6 +407,9 @@ std::optional<std::string> AdsManager::GetAdvertisingID() {
 void AdsManager::Initialize_AdNetworks() {
   if (sequenceStarted_) return;
   sequenceStarted_ = true;
+  // Every policy control calls this once the policy is accepted: only from now on may anything
+  // (the internet probe, remote settings, downloads) reach the network.
+  if (WebClient* web = world().Get<WebClient>()) web->Allow();
   DispatchReceiver self = ThreadDispatcher::Receiver(*this);
   ConsentManager::GatherConsent(
       world(), TestAds, IsForFamily, [this, self](ConsentStatus status, const std::string& msg) {

@@ -1,13 +1,16 @@
 #include "services/crosspromo/SelfCrossPromotionHandler.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFile.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/ThreadDispatcher.h"
@@ -23,6 +26,14 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 bool SelfCrossPromotionHandler::_updatesChecked = false;
+
+namespace {
+std::atomic<int> gDecodesRunning{0};
+}  // namespace
+
+int SelfCrossPromotionHandler::DecodesRunning() {
+  return gDecodesRunning.load();
+}
 ShowCrossPromotion_TQ* ShowCrossPromotion_TQ::instance = nullptr;
 
 // ---------------------------------------------------------------- cache files
@@ -41,8 +52,9 @@ fs::path SelfCrossPromoUtils::GetSettingsFilePath(const World& world) {
 }
 
 bool SelfCrossPromoUtils::ConfigFileExists(const World& world) {
+  // A link counts as no cache: the cache is a file of the game's own.
   std::error_code ec;
-  return fs::is_regular_file(GetSettingsFilePath(world), ec);
+  return fs::is_regular_file(fs::symlink_status(GetSettingsFilePath(world), ec));
 }
 
 fs::path SelfCrossPromoUtils::GetImagePath(const World& world, int index) {
@@ -50,8 +62,21 @@ fs::path SelfCrossPromoUtils::GetImagePath(const World& world, int index) {
 }
 
 SpritePtr SelfCrossPromoUtils::GetSprite(const World& world, int index) {
-  return Assets::Get().DecodeFile(GetImagePath(world, index),
-                                  "SelfCrossPromo_" + std::to_string(index), 40.0f);
+  return DecodeIcon(GetImagePath(world, index), index);
+}
+
+SpritePtr SelfCrossPromoUtils::DecodeIcon(const fs::path& file, int index) {
+  // The cached file is held to the icon limits before it is decoded: a file put in the data
+  // folder by other means must not freeze the frame or take gigabytes either.
+  PictureHeader header;
+  std::string error;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return nullptr;
+  if (!CheckPictureFileHeader(file.string(), PictureLimits::Icon(), header, error)) {
+    LogError("SelfCrossPromo: icon " + std::to_string(index) + " cannot be shown: " + error);
+    return nullptr;
+  }
+  return Assets::Get().DecodeFile(file, "SelfCrossPromo_" + std::to_string(index), 40.0f);
 }
 
 // ---------------------------------------------------------------- descriptor
@@ -88,11 +113,20 @@ std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(
     if (list == doc.end()) throw std::runtime_error("no list \"" + listKey + "\"");
     if (!list->is_array()) throw std::runtime_error("\"" + listKey + "\" is not an array");
     const std::string self = Application::identifier();
+    size_t dropped = 0;
     for (const json& node : *list) {
       AppItem item = parseItem(node);
       if (item.Id && *item.Id == self) continue;  // an app never promotes itself
+      // Each entry brings an icon download: a list past the cap brings no more of them.
+      if (d.Items.size() >= static_cast<size_t>(kMaxApps)) {
+        ++dropped;
+        continue;
+      }
       d.Items.push_back(std::move(item));
     }
+    if (dropped > 0)
+      LogError("SelfCrossPromo: the descriptor lists more than " + std::to_string(kMaxApps) +
+               " apps; " + std::to_string(dropped) + " left out");
     d.AppsCount = static_cast<int>(d.Items.size());
     return d;
   } catch (const std::exception& e) {
@@ -125,13 +159,24 @@ std::function<void()> SelfCrossPromotionHandler::getBtnAction(const std::string&
 
 // ---------------------------------------------------------------- downloads
 
+struct SelfCrossPromotionHandler::IconDecode {
+  std::atomic<bool> done{false};
+  SpritePtr sprite;
+  std::thread thread;  ///< touches only this record; joined when the record goes
+  ~IconDecode() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 struct SelfCrossPromotionHandler::Fetch {
   bool done = false;
   WebResult result;
+  std::string detail;  ///< what the request-thread check found (an icon's size)
 };
 
 std::shared_ptr<SelfCrossPromotionHandler::Fetch> SelfCrossPromotionHandler::Get(
-    const std::string& url, size_t maxBytes) {
+    const std::string& url, size_t maxBytes,
+    std::function<void(WebResult&, std::string&)> onRequestThread) {
   auto fetch = std::make_shared<Fetch>();
   WebClient* web = world().Get<WebClient>();
   if (!web) {
@@ -147,9 +192,13 @@ std::shared_ptr<SelfCrossPromotionHandler::Fetch> SelfCrossPromotionHandler::Get
   // The answer comes back through the main-thread queue; the sequence waiting for it ends
   // with this component, and a result for a destroyed handler is dropped.
   DispatchReceiver self = ThreadDispatcher::Receiver(*this);
-  web->Get(url, options, [fetch, self](const WebResult& r) {
-    ThreadDispatcher::Enqueue(self, [fetch, r] {
+  web->Get(url, options, [fetch, self, check = std::move(onRequestThread)](const WebResult& got) {
+    WebResult r = got;
+    std::string detail;
+    if (r.ok && check) check(r, detail);
+    ThreadDispatcher::Enqueue(self, [fetch, r = std::move(r), detail = std::move(detail)] {
       fetch->result = r;
+      fetch->detail = detail;
       fetch->done = true;
     });
   });
@@ -178,6 +227,8 @@ void SelfCrossPromotionHandler::Start() {
   if (!remote || !remote->GetBool("showAds", false)) return;
   // The descriptor's address comes from the remote configuration; none means no download.
   configFileUrl = remote->GetString(KEY_URL, "");
+  // A folder, pipe or link under the cache's name is moved aside, so the cache can be written.
+  SetAsideUnlessRegular(SelfCrossPromoUtils::GetSettingsFilePath(world()));
   if (SelfCrossPromoUtils::ConfigFileExists(world())) {
     loadConfig();
     StartSequence(updateUI(false));
@@ -193,9 +244,11 @@ void SelfCrossPromotionHandler::checkForUpdates() {
 }
 
 void SelfCrossPromotionHandler::loadConfig() {
-  std::string text;
-  if (!ReadWholeFile(SelfCrossPromoUtils::GetSettingsFilePath(world()), text)) {
-    LogError("SelfCrossPromo: cannot read the cached descriptor");
+  std::string text, error;
+  if (ReadDataFile(SelfCrossPromoUtils::GetSettingsFilePath(world()), text, error) !=
+      DataFileRead::Read) {
+    LogError("SelfCrossPromo: cannot read the cached descriptor" +
+             (error.empty() ? std::string() : " (" + error + ")"));
     _currentDesc.reset();
     return;
   }
@@ -257,12 +310,17 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
   const int count = _currentDesc->AppsCount;
   for (int i = 0; i < count; ++i) {
     std::error_code ec;
-    if (!forceReplace && fs::exists(SelfCrossPromoUtils::GetImagePath(world(), i), ec)) continue;
+    // Only a regular file counts as a cached icon: anything else is fetched again (and moved
+    // aside when the new one is written).
+    if (!forceReplace &&
+        fs::is_regular_file(fs::symlink_status(SelfCrossPromoUtils::GetImagePath(world(), i), ec)))
+      continue;
     CoroutineWithData data;
     co_await downloadImage(i, data);
     if (data.result != true) LogError("SelfCrossPromo: Failded to load image");
   }
   if (SplashLoadCrossPromotion) co_return;
+  std::shared_ptr<IconDecode> decode;
   if (_currentDesc && !_currentDesc->Items.empty()) {
     const auto& items = _currentDesc->Items;
     randomNumberofApps = world().random().Range(0, static_cast<int>(items.size()));
@@ -270,8 +328,17 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     id = app.Id.value_or("");
     if (PromoImage) {
       PromoImage->gameObject()->SetActive(true);
-      if (SpritePtr s = SelfCrossPromoUtils::GetSprite(world(), randomNumberofApps))
-        PromoImage->sprite = s;
+      // The stored icon is decoded off the frame; the image keeps its sprite until it is ready.
+      decode = std::make_shared<IconDecode>();
+      IconDecode* d = decode.get();
+      ++gDecodesRunning;
+      d->thread =
+          std::thread([d, file = SelfCrossPromoUtils::GetImagePath(world(), randomNumberofApps),
+                       index = randomNumberofApps] {
+            d->sprite = SelfCrossPromoUtils::DecodeIcon(file, index);
+            d->done = true;
+            --gDecodesRunning;
+          });
     }
     if (PromoTitle) PromoTitle->text = app.AppTitle.value_or("");
     for (Button* b : {PlayBtn.get(), OkBtn.get()}) {
@@ -281,6 +348,12 @@ Sequence SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     }
   }
   if (!forceReplace && !_updatesChecked) checkForUpdates();
+  if (decode) {
+    // Built outside the co_await expression (see Done).
+    std::function<bool()> ready = [decode] { return decode->done.load(); };
+    co_await WaitUntil(std::move(ready));
+    if (PromoImage && decode->sprite) PromoImage->sprite = decode->sprite;
+  }
 }
 
 Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& data) {
@@ -290,29 +363,36 @@ Sequence SelfCrossPromotionHandler::downloadImage(int index, CoroutineWithData& 
   std::optional<std::string> url = _currentDesc->Items[static_cast<size_t>(index)].IconUrl;
   if (!url) co_return;
   Log("Path is " + *url);
-  auto fetch = Get(*url, static_cast<size_t>(std::max(0, maxIconBytes)));
+  PictureLimits limits = PictureLimits::Icon();
+  limits.maxBytes = static_cast<size_t>(std::max(0, maxIconBytes));
+  const fs::path file = SelfCrossPromoUtils::GetImagePath(world(), index);
+  // Only a picture fit for an icon is stored: a truncated, foreign or oversized body leaves the
+  // old icon in place. The check decodes the picture, so it runs on the request thread, as does
+  // the write (it waits for the disk), and a header over the limits is refused before any pixel
+  // memory is taken. The frame only learns the outcome.
+  auto fetch = Get(*url, limits.maxBytes, [index, limits, file](WebResult& r, std::string& info) {
+    const std::string icon = "icon " + std::to_string(index);
+    PictureHeader header;
+    std::string why;
+    if (!CheckPicture(r.body, limits, header, why)) {
+      r.ok = false;
+      r.error = icon + " is not a picture fit for an icon (" + why + ")";
+    } else if (!SetAsideUnlessRegular(file) || !WriteFileAtomically(file, r.body, why)) {
+      r.ok = false;
+      r.error = "cannot write " + icon + ": " + why;
+    } else {
+      info = icon + " is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+             ", " + std::to_string(r.body.size()) + " bytes";
+    }
+    r.body.clear();
+  });
   co_await Done(fetch);
   if (!fetch->result.ok) {
     LogError("SelfCrossPromo: " + fetch->result.error);
     data.Produce(false);
     co_return;
   }
-  // Only a picture is stored: a truncated or foreign body leaves the old icon in place.
-  const std::string& body = fetch->result.body;
-  int w = 0, h = 0;
-  std::string error;
-  if (!ProbeImage(body, w, h, error)) {
-    LogError("SelfCrossPromo: icon " + std::to_string(index) + " is not a picture (" + error + ")");
-    data.Produce(false);
-    co_return;
-  }
-  Log("SelfCrossPromo: icon " + std::to_string(index) + " is " + std::to_string(w) + "x" +
-      std::to_string(h) + ", " + std::to_string(body.size()) + " bytes");
-  if (!WriteFileAtomically(SelfCrossPromoUtils::GetImagePath(world(), index), body, error)) {
-    LogError("SelfCrossPromo: cannot write icon " + std::to_string(index) + ": " + error);
-    data.Produce(false);
-    co_return;
-  }
+  Log("SelfCrossPromo: " + fetch->detail);
   data.Produce(true);
 }
 

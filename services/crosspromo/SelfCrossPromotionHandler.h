@@ -17,6 +17,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/World.h"
+#include "engine/platform/WebRequest.h"
 
 namespace hv {
 
@@ -63,6 +64,8 @@ class SelfCrossPromoUtils {
   static std::filesystem::path GetImagePath(const World& world, int index);
   /// The icon file as a sprite (40 pixels per unit); nullptr when it cannot be read or decoded.
   static SpritePtr GetSprite(const World& world, int index);
+  /// The same from the file's path, on any thread.
+  static SpritePtr DecodeIcon(const std::filesystem::path& file, int index);
 };
 
 class SelfCrossPromotionHandler : public Component {
@@ -73,6 +76,8 @@ class SelfCrossPromotionHandler : public Component {
   static constexpr const char* KEY_IOS = "-iOS";
   /// The remote-configuration key of the descriptor's address.
   static constexpr const char* KEY_URL = "CrossPromoUrl";
+  /// Apps kept from one descriptor, each with its icon download; the panel shows one at a time.
+  static constexpr int kMaxApps = 16;
 
   bool SplashLoadCrossPromotion = false;
   bool logOn = false;
@@ -111,12 +116,19 @@ class SelfCrossPromotionHandler : public Component {
   Sequence updateUI(bool forceReplace);
   Sequence downloadImage(int index, CoroutineWithData& data);
 
+  /// Icons being decoded for a panel off the frame, in every handler.
+  static int DecodesRunning();
   /// Forgets that this run already checked for updates (a new run, in tests).
   static void ResetRun() { _updatesChecked = false; }
 
  private:
   struct Fetch;
-  std::shared_ptr<Fetch> Get(const std::string& url, size_t maxBytes);
+  struct IconDecode;
+  /// A GET whose result reaches the sequence through the main-thread queue; `onRequestThread`,
+  /// when given, first checks or changes a successful result on the request thread.
+  std::shared_ptr<Fetch> Get(
+      const std::string& url, size_t maxBytes,
+      std::function<void(WebResult&, std::string&)> onRequestThread = nullptr);
   static detail::WaitAwaiter Done(const std::shared_ptr<Fetch>& fetch);
   bool Reachable() const;
   void Info(const std::string& line) const;

@@ -95,6 +95,8 @@ class PromoFixture : public ::testing::Test {
       remote = std::string("{\"showAds\":") + (showAds ? "true" : "false") +
                ",\"CrossPromoUrl\":\"" + server.Url("/desc") + "\"}";
     }
+    // The panel works in a run whose privacy policy has been accepted.
+    services().web().Allow();
     auto& rc = services().remote();
     rc.SetUrl(server.Url("/remote"));
     rc.FetchAsync();
@@ -121,10 +123,12 @@ class PromoFixture : public ::testing::Test {
     return h;
   }
 
-  /// Runs frames until every download has settled.
+  /// Runs frames until every download, and the panel's decode of its icon, has settled.
   void Settle() {
     for (int i = 0; i < 50; ++i) {
       services().Settle(5);
+      for (int n = 0; n < 5000 && SelfCrossPromotionHandler::DecodesRunning() > 0; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       Frames(2);
     }
   }

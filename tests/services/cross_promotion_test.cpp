@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "tests/services/PromoFixture.h"
+#include "tests/support/HostilePictures.h"
 
 namespace hv {
 namespace {
@@ -299,8 +301,71 @@ INSTANTIATE_TEST_SUITE_P(
                 "SelfCrossPromo: HTTP 404"},
         BadIcon{"Oversized",
                 [](const std::string& png) { return png + std::string(3 * 1024 * 1024, '\0'); },
-                "SelfCrossPromo: the body is larger than 2097152 bytes"}),
+                "SelfCrossPromo: the body is larger than 2097152 bytes"},
+        // Refused from the header, before the pixels of the size it claims are taken.
+        BadIcon{"ClaimsAHugeSize",
+                [](const std::string&) { return hostile::PngClaiming(30000, 30000); },
+                "SelfCrossPromo: icon 1 is not a picture fit for an icon (30000x30000, over*"},
+        // A real picture, small on the wire, too large to decode and show as an icon.
+        BadIcon{"RealButTooLarge",
+                [](const std::string&) { return hostile::PngOfSize(3000, 3000); },
+                "SelfCrossPromo: icon 1 is not a picture fit for an icon (3000x3000, over*"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An icon file in the cache that is not fit to show (put there by other means) is refused by
+// its header, and the panel keeps its old picture.
+TEST_F(CrossPromotionTest, ACachedIconOverTheLimitsIsNotShown) {
+  FillCache();
+  std::string error;
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* why;
+  } cases[] = {
+      {"real but too large",
+       [&](const std::filesystem::path& p) {
+         ASSERT_TRUE(WriteFileAtomically(p, hostile::PngOfSize(2048, 2048), error));
+       },
+       "2048x2048, over the limit*"},
+      {"claiming a huge size",
+       [&](const std::filesystem::path& p) {
+         ASSERT_TRUE(WriteFileAtomically(p, hostile::PngClaiming(30000, 30000), error));
+       },
+       "30000x30000, over the limit*"},
+      {"a pipe",
+       [](const std::filesystem::path& p) {
+         std::filesystem::remove(p);
+         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    c.make(IconFile(0));
+    log.Clear();
+    EXPECT_EQ(IconWidth(0), -1) << c.name;
+    if (c.why) {
+      EXPECT_TRUE(Logged(std::string("SelfCrossPromo: icon 0 cannot be shown: ") + c.why))
+          << c.name;
+    }
+  }
+  EXPECT_EQ(IconWidth(1), 11);
+}
+
+// A folder under the cache's or an icon's name is moved aside, and the cache is filled.
+TEST_F(CrossPromotionTest, FoldersUnderTheCacheNamesAreMovedAside) {
+  std::filesystem::create_directories(CacheFile());
+  std::filesystem::create_directories(IconFile(1));
+  SetDescriptor(Descriptor(1, {{"org.example.one", "a"}, {"org.example.two", "b"}}));
+  AddPanel();
+  Frames(1);
+  Settle();
+  EXPECT_EQ(Read(CacheFile()), descriptor);
+  EXPECT_EQ(IconWidth(1), 11);
+  for (const auto& p : {CacheFile(), IconFile(1)})
+    EXPECT_TRUE(
+        Logged(p.string() + " was a folder, not a file; moved it to " + p.string() + ".broken-*"))
+        << p;
+}
 
 TEST_F(CrossPromotionTest, TheIdIsEscapedIntoTheStoreAddress) {
   struct Case {
@@ -350,6 +415,40 @@ TEST(CrossPromoDescriptorTest, VersionsAndEntries) {
   EXPECT_FALSE(SelfCrossPromotionHandler::parseResponse(R"({"Version":1,"AppsList-Android":[3]})"));
 }
 
+// One descriptor brings at most kMaxApps icon downloads: the entries past the cap are left out
+// (the app's own entry does not count against it).
+TEST(CrossPromoDescriptorTest, TheListIsCapped) {
+  LogCapture log;
+  const int cap = SelfCrossPromotionHandler::kMaxApps;
+  auto list = [&](int n, bool withSelf) {
+    std::string s = R"({"Version":1,"AppsList-Android":[)";
+    if (withSelf) s += R"({"Id":")" + Application::identifier() + R"("},)";
+    for (int i = 0; i < n; ++i)
+      s += std::string(i ? "," : "") + R"({"Id":"app)" + std::to_string(i) + R"("})";
+    return s + "]}";
+  };
+  struct Case {
+    int listed;
+    bool withSelf;
+    int kept;
+    bool logged;
+  } cases[] = {{cap, false, cap, false},
+               {cap, true, cap, false},
+               {cap + 1, false, cap, true},
+               {10000, true, cap, true}};
+  for (const auto& c : cases) {
+    log.Clear();
+    auto d = SelfCrossPromotionHandler::parseResponse(list(c.listed, c.withSelf));
+    ASSERT_TRUE(d) << c.listed;
+    EXPECT_EQ(d->AppsCount, c.kept) << c.listed;
+    EXPECT_EQ(d->Items.back().Id, "app" + std::to_string(c.kept - 1)) << c.listed;
+    bool logged = false;
+    for (const auto& e : log.Entries())
+      logged |= e.text.rfind("SelfCrossPromo: the descriptor lists more than", 0) == 0;
+    EXPECT_EQ(logged, c.logged) << c.listed;
+  }
+}
+
 // A game killed while it replaces the descriptor cache leaves the old or the new one whole.
 TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
   TempFolder folder;
@@ -380,8 +479,9 @@ TEST(CacheWriteKillTest, AKilledWriterLeavesAWholeDescriptor) {
     ASSERT_TRUE(ReadWholeFile(file, text));
     auto d = SelfCrossPromotionHandler::parseResponse(text);
     ASSERT_TRUE(d) << "torn descriptor after round " << round << " (" << text.size() << " bytes)";
-    EXPECT_TRUE((d->Version == 1 && d->AppsCount == 4000) ||
-                (d->Version == 2 && d->AppsCount == 5000));
+    // Both descriptors list thousands of apps; a whole one parses and keeps the capped number.
+    EXPECT_TRUE(d->Version == 1 || d->Version == 2);
+    EXPECT_EQ(d->AppsCount, SelfCrossPromotionHandler::kMaxApps);
   }
 }
 
@@ -454,10 +554,10 @@ TEST_F(CrossPromotionTest, TheMainMenuPanelShowsADownloadedIcon) {
   ASSERT_TRUE(FrameCapture::CaptureScreen(world(), shot, error)) << error;
   std::string png;
   ASSERT_TRUE(ReadWholeFile(shot, png));
-  int w = 0, hgt = 0;
-  ASSERT_TRUE(ProbeImage(png, w, hgt, error)) << error;
-  EXPECT_EQ(w, 1920);
-  EXPECT_EQ(hgt, 1080);
+  PictureHeader header;
+  ASSERT_TRUE(ReadPictureHeader(png, header, error)) << error;
+  EXPECT_EQ(header.width, 1920);
+  EXPECT_EQ(header.height, 1080);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ class RemoteSettingsTest : public ServicesFixture {
   }
   /// Fetches from path and waits for the completion.
   void FetchFrom(const std::string& path) {
+    // The fetch is a step of the start-up that follows the accepted policy.
+    services().web().Allow();
     auto& rc = services().remote();
     rc.SetUrl(path.empty() ? "" : server.Url(path));
     rc.options().totalTimeout = 0.5;
