@@ -4,7 +4,8 @@
 //   instant-taps PATH N (N presses and releases that all arrive within one frame)
 //   monkey SECONDS [avoid PATH...]
 // and the expectations `expect PATH pressed BOOL` (the object holds the current press) and
-// `expect touchables-answer` (every touchable thing answers a press where it shows, alone).
+// `expect touchables-answer [PATH...]` (every touchable thing answers a press where it shows,
+// alone).
 
 #include <cmath>
 #include <cstdio>
@@ -107,9 +108,18 @@ void Monkey(ScriptContext& ctx, const Args& a) {
   }
 }
 
+// Whether a path is ROOT itself or lies under it.
+bool Under(const std::string& path, const std::string& root) {
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
 // Presses every touchable thing where it shows and lists each one that does not answer alone.
+// Given paths, only the faults that concern things under them count: theirs, and presses on
+// other things that they answer too.
 void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
-  if (!a.empty()) throw ScriptError("usage: expect touchables-answer");
+  std::vector<std::string> roots;
+  for (const std::string& path : a) roots.push_back(ctx.Object(path)->Path());
   TouchCheck check;
   try {
     check = CheckTouchables(ctx.world());
@@ -120,6 +130,17 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
   std::snprintf(counts, sizeof counts, "%d parts pressed, %d hidden", check.pressed, check.hidden);
   Log(std::string("Touch check: ") + counts);
   for (const std::string& skipped : check.skipped) Log("Touch check skipped " + skipped);
+  if (!roots.empty()) {
+    auto concerns = [&](const TouchCheck::Fault& f) {
+      for (const std::string& root : roots) {
+        if (Under(f.thing, root)) return true;
+        for (const std::string& other : f.others)
+          if (Under(other, root)) return true;
+      }
+      return false;
+    };
+    std::erase_if(check.faults, [&](const TouchCheck::Fault& f) { return !concerns(f); });
+  }
   std::string got;
   for (const TouchCheck::Fault& f : check.faults) {
     char at[64];
@@ -134,7 +155,7 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer", 0, 0},
+  RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer [PATH...]", 0, -1},
                             TouchablesAnswer);
   RegisterScriptCommand("monkey", {"monkey SECONDS [avoid PATH...]", 1, -1}, Monkey);
   RegisterScriptCommand("press", {"press X Y", 2, -1}, [](ScriptContext& ctx, const Args& a) {

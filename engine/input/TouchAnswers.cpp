@@ -105,9 +105,20 @@ TouchCheck CheckTouchables(World& world) {
       result.skipped.push_back("'" + part.part->Path() + "' off screen");
       continue;
     }
+    // Pictures of other things drawn in front of this one.
+    auto top = topItemOf.find(part.thing);
+    DrawKey thingKey = DrawKeyOf(part.thing);
+    std::vector<size_t> front;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].source || ownerOf[i] == part.thing) continue;
+      bool inFront = top != topItemOf.end()
+                         ? static_cast<int>(i) > top->second
+                         : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
+      if (inFront) front.push_back(i);
+    }
     // The press goes where the thing's own pictures show: the middle of the part, or when they
-    // are see-through there (a palm's crown and trunk), the spot of them nearest the middle of
-    // what shows.
+    // are see-through there (a palm's crown and trunk) or another thing is drawn over it, the
+    // spot of them nearest the middle of what shows, uncovered where there is such a spot.
     std::vector<size_t> own;
     for (size_t i = 0; i < items.size(); ++i)
       if (items[i].source && ownerOf[i] == part.thing) own.push_back(i);
@@ -116,20 +127,24 @@ TouchCheck CheckTouchables(World& world) {
                          [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
     };
     Vector2 at{shows.x + shows.width / 2, shows.y + shows.height / 2};
-    if (!own.empty() && !covered(own, at)) {
+    if (!own.empty() && (!covered(own, at) || covered(front, at))) {
       constexpr int kFine = 15;
-      std::vector<Vector2> showing;
+      std::vector<Vector2> showing, uncovered;
       for (int gx = 0; gx < kFine; ++gx)
         for (int gy = 0; gy < kFine; ++gy) {
           Vector2 q{shows.x + shows.width * (gx + 0.5f) / kFine,
                     shows.y + shows.height * (gy + 0.5f) / kFine};
-          if (covered(own, q)) showing.push_back(q);
+          if (!covered(own, q)) continue;
+          showing.push_back(q);
+          if (!covered(front, q)) uncovered.push_back(q);
         }
-      if (!showing.empty()) {
+      // All of it under something else: the middle stays the press point.
+      const std::vector<Vector2>& spots = uncovered.empty() ? showing : uncovered;
+      if (!spots.empty() && !(uncovered.empty() && covered(own, at))) {
         Vector2 mid{0, 0};
-        for (Vector2 q : showing) mid = mid + q;
-        mid = mid * (1.0f / static_cast<float>(showing.size()));
-        at = *std::min_element(showing.begin(), showing.end(), [&](Vector2 a, Vector2 b) {
+        for (Vector2 q : spots) mid = mid + q;
+        mid = mid * (1.0f / static_cast<float>(spots.size()));
+        at = *std::min_element(spots.begin(), spots.end(), [&](Vector2 a, Vector2 b) {
           return Vector2::Distance(a, mid) < Vector2::Distance(b, mid);
         });
       }
@@ -146,16 +161,6 @@ TouchCheck CheckTouchables(World& world) {
     // Hidden: pictures in front of the thing's own cover all of it that would show in the part
     // (a closed door over what is behind it), or a picture in front covers the press point and
     // belongs to nothing that answers there (a veil, the panel over a prop behind it).
-    auto top = topItemOf.find(part.thing);
-    DrawKey thingKey = DrawKeyOf(part.thing);
-    std::vector<size_t> front;
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!items[i].source || ownerOf[i] == part.thing) continue;
-      bool inFront = top != topItemOf.end()
-                         ? static_cast<int>(i) > top->second
-                         : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
-      if (inFront) front.push_back(i);
-    }
     bool hidden = false;
     for (size_t i : front) {
       if (OpacityAt(items[i], at) < kOpaque) continue;
@@ -202,7 +207,10 @@ TouchCheck CheckTouchables(World& world) {
       problem = "answered by " + Describe(answers, part.thing) + " instead";
     else
       problem = "also answered by " + Describe(answers, part.thing);
-    result.faults.push_back({part.thing->Path(), part.part->Path(), at, problem});
+    std::vector<std::string> otherPaths;
+    for (const TouchAnswer& a : answers)
+      if (a.thing != part.thing) otherPaths.push_back(a.thing->Path());
+    result.faults.push_back({part.thing->Path(), part.part->Path(), at, problem, otherPaths});
   }
   return result;
 }

@@ -54,6 +54,7 @@ struct TouchCheck {
     std::string part;   ///< path of the part pressed
     Vector2 at;         ///< where it was pressed, world units
     std::string problem;
+    std::vector<std::string> others;  ///< paths of the other things that answered there
   };
   std::vector<Fault> faults;
   int pressed = 0;  ///< parts pressed
