@@ -7,6 +7,9 @@
 //   expect PATH clear-of PATH2 [PATH3...]
 //       nowhere do the object's pictures and those of another named object both show: neither is
 //       drawn over the other.
+//   expect PATH in-front-of PATH2 [PATH3...]
+//       wherever the object's pictures and another's both show, the object's are drawn in front:
+//       the other hides nothing of it.
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +35,27 @@ bool Under(const Component* c, const GameObject* root) {
   return false;
 }
 
-// Everything an object and its children draw now, wherever it lies.
-std::vector<DrawItem> DrawnBy(const World& world, const GameObject* root) {
+// Everything an object and its children draw now, wherever it lies, back to front; with each
+// picture's place in the whole frame's drawing order when asked.
+std::vector<DrawItem> DrawnBy(const World& world, const GameObject* root,
+                              std::vector<int>* order = nullptr) {
   const Rect everywhere{-1e6f, -1e6f, 2e6f, 2e6f};
+  std::vector<DrawItem> all = CollectDrawItems(world, everywhere);
   std::vector<DrawItem> out;
-  for (DrawItem& item : CollectDrawItems(world, everywhere))
-    if (item.kind == DrawItem::Kind::Sprite && Under(item.source, root))
-      out.push_back(std::move(item));
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].kind != DrawItem::Kind::Sprite || !Under(all[i].source, root)) continue;
+    out.push_back(std::move(all[i]));
+    if (order) order->push_back(static_cast<int>(i));
+  }
   return out;
+}
+
+// The place in the drawing order of the front-most of the pictures that show at a point, or -1.
+int FrontAt(const std::vector<DrawItem>& items, const std::vector<int>& order, Vector2 p) {
+  int front = -1;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (OpacityAt(items[i], p) >= kShows) front = std::max(front, order[i]);
+  return front;
 }
 
 // The box around a picture's rectangle, turned as it is drawn.
@@ -124,9 +140,35 @@ void ClearOf(ScriptContext& ctx, GameObject* go, const Args& a) {
   }
 }
 
+void InFrontOf(ScriptContext& ctx, GameObject* go, const Args& a) {
+  if (a.empty()) throw ScriptError("usage: expect PATH in-front-of PATH2 [PATH3...]");
+  std::vector<int> mineOrder;
+  std::vector<DrawItem> mine = DrawnBy(ctx.world(), go, &mineOrder);
+  Rect mineShown;
+  if (!ShownExtent(mine, mineShown)) return;
+  for (const std::string& path : a) {
+    GameObject* other = ctx.Object(path);
+    std::vector<int> theirOrder;
+    std::vector<DrawItem> theirs = DrawnBy(ctx.world(), other, &theirOrder);
+    for (int gx = 0; gx <= kSamples; ++gx)
+      for (int gy = 0; gy <= kSamples; ++gy) {
+        Vector2 p{mineShown.x + mineShown.width * gx / kSamples,
+                  mineShown.y + mineShown.height * gy / kSamples};
+        int mineFront = FrontAt(mine, mineOrder, p);
+        int theirFront = FrontAt(theirs, theirOrder, p);
+        if (mineFront < 0 || theirFront < mineFront) continue;
+        std::ostringstream got;
+        got << "'" << other->Path() << "' drawn over it at (" << p.x << ", " << p.y << ")";
+        ctx.Expect(false, "'" + go->Path() + "' in front of '" + other->Path() + "'", got.str());
+      }
+  }
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   RegisterExpectation("on-screen", {"expect PATH on-screen [MARGIN]", 0, 1}, OnScreen);
   RegisterExpectation("clear-of", {"expect PATH clear-of PATH2 [PATH3...]", 1, -1}, ClearOf);
+  RegisterExpectation("in-front-of", {"expect PATH in-front-of PATH2 [PATH3...]", 1, -1},
+                      InFrontOf);
   return true;
 }();
 
