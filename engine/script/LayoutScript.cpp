@@ -1,5 +1,5 @@
 // Scenario checks on where things are drawn, by what their pictures show (at least half opaque),
-// not by their rectangles:
+// not by their rectangles; particles are passing effects and do not count:
 //
 //   expect PATH on-screen [MARGIN]
 //       everything the object and its children draw lies inside the camera's view, at least
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/script/ScriptApi.h"
@@ -44,6 +45,7 @@ std::vector<DrawItem> DrawnBy(const World& world, const GameObject* root,
   std::vector<DrawItem> out;
   for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].kind != DrawItem::Kind::Sprite || !Under(all[i].source, root)) continue;
+    if (dynamic_cast<const ParticleSystem*>(all[i].source)) continue;
     out.push_back(std::move(all[i]));
     if (order) order->push_back(static_cast<int>(i));
   }
