@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawOrder.h"
+#include "engine/tween/Tween.h"
 
 namespace hv {
 
@@ -60,6 +61,15 @@ std::vector<TouchPart> TouchParts(World& world) {
 TouchCheck CheckTouchables(World& world) {
   Camera* cam = Camera::Main(world);
   if (!cam) throw std::runtime_error("no main camera to press through");
+  // Things on their way (a star in flight) rest nowhere yet: they are neither pressed nor
+  // counted as answering for what they pass over.
+  const TweenManager* tweens = world.Get<TweenManager>();
+  auto moving = [&](const GameObject* go) {
+    if (!tweens) return false;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+      if (tweens->IsMoving(t->gameObject())) return true;
+    return false;
+  };
   const Rect view = cam->ViewRect();
   const std::vector<DrawItem> items = CollectDrawItems(world, view);
 
@@ -93,6 +103,11 @@ TouchCheck CheckTouchables(World& world) {
 
   TouchCheck result;
   for (const TouchPart& part : parts) {
+    if (moving(part.thing)) {
+      ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' moving");
+      continue;
+    }
     // Where the part shows: inside the view, and inside the viewport clipping its pictures.
     Rect shows = Intersect(part.area, view);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -151,8 +166,17 @@ TouchCheck CheckTouchables(World& world) {
     }
     Vector2 screen = cam->WorldToScreenPoint({at.x, at.y, 0}).xy();
     std::vector<TouchAnswer> answers = TouchAnswersAt(world, screen);
+    size_t before = answers.size();
+    std::erase_if(answers, [&](const TouchAnswer& a) { return moving(a.thing); });
+    bool passing = answers.size() != before;
     bool mine = false, others = false;
     for (const TouchAnswer& a : answers) (a.thing == part.thing ? mine : others) = true;
+    if (!mine && passing) {
+      // Something on its way takes the press for now: this part is checked once it has passed.
+      ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' moving");
+      continue;
+    }
     if (mine && !others) {
       ++result.pressed;
       continue;
