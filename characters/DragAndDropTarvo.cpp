@@ -15,8 +15,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiInput.h"
 
 namespace hv {
 
@@ -290,8 +294,51 @@ GameObject* DragAndDropTarvo::PickTargetOf(const Collider2D* collider) {
   return go;
 }
 
+namespace {
+
+bool SameOrAbove(const GameObject* a, const GameObject* b) {
+  for (const Transform* t = b->transform(); t; t = t->parent())
+    if (t->gameObject() == a) return true;
+  return false;
+}
+
+}  // namespace
+
+bool DragAndDropTarvo::TakenByControl(Vector2 p, const GameObject* thing) const {
+  // A press that a control takes (a prop's button, a heart, a star) is not also a pick-up of
+  // something behind it or near it; the control may be the thing itself or a part of it.
+  UiInput* ui = UiInput::Of(world());
+  Camera* cam = Camera::Main(world());
+  if (!ui || !cam) return false;
+  Vector2 screen = cam->WorldToScreenPoint({p.x, p.y, 0}).xy();
+  Graphic* g = ui->Raycast(screen);
+  Selectable* control = g ? Selectable::Owning(g->gameObject()) : nullptr;
+  if (!control || !control->IsInteractable()) return false;
+  const GameObject* owner = control->gameObject();
+  return !SameOrAbove(owner, thing) && !SameOrAbove(thing, owner);
+}
+
+bool DragAndDropTarvo::InFrontOfControl(Vector2 p, const GameObject* thing) const {
+  UiInput* ui = UiInput::Of(world());
+  Camera* cam = Camera::Main(world());
+  if (!ui || !cam) return true;
+  Graphic* g = ui->Raycast(cam->WorldToScreenPoint({p.x, p.y, 0}).xy());
+  return !g || DrawnInFront(DrawKeyOf(thing), DrawKeyOf(g->gameObject()));
+}
+
 GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
-  return PickTargetOf(FirstPickHit(p));
+  Collider2D* hit = FirstPickHit(p);
+  GameObject* go = PickTargetOf(hit);
+  if (!go || !TakenByControl(p, go)) return go;
+  // The finger is on the thing itself, drawn in front of the control (an orange let go on
+  // the bin): the thing is what it takes.
+  PhysicsWorld* physics = PhysicsWorld::Of(world());
+  QueryOptions2D options;
+  options.includeTriggers = true;
+  std::vector<Collider2D*> under =
+      physics ? physics->OverlapPointAll(p, options) : std::vector<Collider2D*>{};
+  bool on = std::find(under.begin(), under.end(), hit) != under.end();
+  return on && InFrontOfControl(p, go) ? go : nullptr;
 }
 
 Collider2D* DragAndDropTarvo::FirstPickHit(Vector2 p) const {

@@ -50,8 +50,13 @@ class DragAndDropTarvo : public Component {
   /// The primary pointer is down.
   bool HasInput() const;
   /// What a press at a world point picks up: the thing of the first collider the pick-up ray
-  /// meets, or nullptr (nothing there, or the first collider is one a press never picks).
+  /// meets, or nullptr (nothing there, the first collider is one a press never picks, or a
+  /// control on screen takes the press).
   GameObject* PickAt(Vector2 p) const;
+  /// Whether a control (button, slider) takes a press at p, other than THING or a part of it.
+  bool TakenByControl(Vector2 p, const GameObject* thing) const;
+  /// Whether THING is drawn in front of the control graphic a press at p meets.
+  bool InFrontOfControl(Vector2 p, const GameObject* thing) const;
   /// The first collider the pick-up ray from a world point meets, or nullptr.
   Collider2D* FirstPickHit(Vector2 p) const;
   /// The thing a press on a collider picks up: its body's object, else its own; nullptr for

@@ -2,10 +2,12 @@
 //   press X Y | move X Y [SECONDS] | release
 //   press@ PATH | move@ PATH [SECONDS] | tap PATH | drag PATH X Y [SECONDS]
 //   instant-taps PATH N (N presses and releases that all arrive within one frame)
-//   monkey SECONDS [avoid PATH...]
+//   monkey SECONDS [taps] [avoid PATH...]
 // and the expectations `expect PATH pressed BOOL` (the object holds the current press) and
-// `expect touchables-answer` (every touchable thing answers a press where it shows, alone).
+// `expect touchables-answer [PATH...]` (every touchable thing answers a press where it shows,
+// alone).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,14 +53,37 @@ double SecondsAt(const Args& a, size_t i) {
 }
 
 // A child at play: random taps, long presses, drags and quick swipes anywhere in the camera's view
-// for SECONDS of frame time, on a generator drawn from the world's (so --seed repeats a run).
-// Points within 1.3 world units of an avoided object's centre (the home button) are left alone.
-void Monkey(ScriptContext& ctx, const Args& a) {
-  if (a.empty() || (a.size() > 1 && a[1] != "avoid") || a.size() == 2)
-    throw ScriptError("monkey: expected SECONDS [avoid PATH...]");
+// for SECONDS of frame time, on a generator drawn from the world's (so --seed repeats a run);
+// with "taps", taps and long presses only, so that nothing is carried: whatever moves, the scene
+// moved. Points within 1.3 world units of an avoided object's centre (the home button), or on its
+// rectangle (the character panel), are left alone; an avoided "PATH?" only where the scene has it.
+void Monkey(ScriptContext& ctx, const Args& all) {
+  const char* usage = "monkey: expected SECONDS [taps] [avoid PATH...]";
+  Args a = all;
+  bool tapsOnly = a.size() > 1 && a[1] == "taps";
+  if (tapsOnly) a.erase(a.begin() + 1);
+  if (a.empty() || (a.size() > 1 && a[1] != "avoid") || a.size() == 2) throw ScriptError(usage);
   double seconds = SecondsAt(a, 0);
   std::vector<Vector2> avoid;
-  for (size_t i = 2; i < a.size(); ++i) avoid.push_back(PointerDriver::CentreOf(ctx.Object(a[i])));
+  std::vector<Rect> avoidAreas;
+  auto avoidObject = [&](GameObject* go) {
+    avoid.push_back(PointerDriver::CentreOf(go));
+    if (RectTransform* rt = go->rectTransform()) {
+      Rect r = rt->rect();
+      Vector2 lo = rt->TransformPoint({r.x, r.y, 0}).xy();
+      Vector2 hi = rt->TransformPoint({r.x + r.width, r.y + r.height, 0}).xy();
+      avoidAreas.push_back({std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x),
+                            std::fabs(hi.y - lo.y)});
+    }
+  };
+  for (size_t i = 2; i < a.size(); ++i) {
+    // "PATH?" is avoided where the scene has it (one script for every scene).
+    if (!a[i].empty() && a[i].back() == '?') {
+      if (GameObject* go = ctx.world().FindNamed(a[i].substr(0, a[i].size() - 1))) avoidObject(go);
+      continue;
+    }
+    avoidObject(ctx.Object(a[i]));
+  }
   Camera* cam = Camera::Main(ctx.world());
   if (!cam) throw ScriptError("monkey: no main camera");
   float halfH = cam->orthographicSize;
@@ -71,12 +96,14 @@ void Monkey(ScriptContext& ctx, const Args& a) {
       bool clear = true;
       for (Vector2 q : avoid)
         if (std::hypot(p.x - q.x, p.y - q.y) < 1.3f) clear = false;
+      for (const Rect& r : avoidAreas)
+        if (r.Contains(p)) clear = false;
       if (clear) return p;
     }
   };
   double start = ctx.world().time().time;
   while (ctx.world().time().time - start < seconds) {
-    int kind = rng.Range(0, 4);
+    int kind = rng.Range(0, tapsOnly ? 2 : 4);
     Drive(ctx, [&](PointerDriver& d) {
       switch (kind) {
         case 0:
@@ -107,9 +134,18 @@ void Monkey(ScriptContext& ctx, const Args& a) {
   }
 }
 
+// Whether a path is ROOT itself or lies under it.
+bool Under(const std::string& path, const std::string& root) {
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
 // Presses every touchable thing where it shows and lists each one that does not answer alone.
+// Given paths, only the faults that concern things under them count: theirs, and presses on
+// other things that they answer too.
 void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
-  if (!a.empty()) throw ScriptError("usage: expect touchables-answer");
+  std::vector<std::string> roots;
+  for (const std::string& path : a) roots.push_back(ctx.Object(path)->Path());
   TouchCheck check;
   try {
     check = CheckTouchables(ctx.world());
@@ -120,6 +156,17 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
   std::snprintf(counts, sizeof counts, "%d parts pressed, %d hidden", check.pressed, check.hidden);
   Log(std::string("Touch check: ") + counts);
   for (const std::string& skipped : check.skipped) Log("Touch check skipped " + skipped);
+  if (!roots.empty()) {
+    auto concerns = [&](const TouchCheck::Fault& f) {
+      for (const std::string& root : roots) {
+        if (Under(f.thing, root)) return true;
+        for (const std::string& other : f.others)
+          if (Under(other, root)) return true;
+      }
+      return false;
+    };
+    std::erase_if(check.faults, [&](const TouchCheck::Fault& f) { return !concerns(f); });
+  }
   std::string got;
   for (const TouchCheck::Fault& f : check.faults) {
     char at[64];
@@ -134,9 +181,9 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-  RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer", 0, 0},
+  RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer [PATH...]", 0, -1},
                             TouchablesAnswer);
-  RegisterScriptCommand("monkey", {"monkey SECONDS [avoid PATH...]", 1, -1}, Monkey);
+  RegisterScriptCommand("monkey", {"monkey SECONDS [taps] [avoid PATH...]", 1, -1}, Monkey);
   RegisterScriptCommand("press", {"press X Y", 2, -1}, [](ScriptContext& ctx, const Args& a) {
     NeedArgs("press", a, 2, 2, "X Y");
     Vector2 p = PointAt(a, 0);

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawOrder.h"
+#include "engine/tween/Tween.h"
 
 namespace hv {
 
@@ -60,6 +61,15 @@ std::vector<TouchPart> TouchParts(World& world) {
 TouchCheck CheckTouchables(World& world) {
   Camera* cam = Camera::Main(world);
   if (!cam) throw std::runtime_error("no main camera to press through");
+  // Things on their way (a star in flight) rest nowhere yet: they are neither pressed nor
+  // counted as answering for what they pass over.
+  const TweenManager* tweens = world.Get<TweenManager>();
+  auto moving = [&](const GameObject* go) {
+    if (!tweens) return false;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+      if (tweens->IsMoving(t->gameObject())) return true;
+    return false;
+  };
   const Rect view = cam->ViewRect();
   const std::vector<DrawItem> items = CollectDrawItems(world, view);
 
@@ -93,6 +103,11 @@ TouchCheck CheckTouchables(World& world) {
 
   TouchCheck result;
   for (const TouchPart& part : parts) {
+    if (moving(part.thing)) {
+      ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' moving");
+      continue;
+    }
     // Where the part shows: inside the view, and inside the viewport clipping its pictures.
     Rect shows = Intersect(part.area, view);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -105,47 +120,7 @@ TouchCheck CheckTouchables(World& world) {
       result.skipped.push_back("'" + part.part->Path() + "' off screen");
       continue;
     }
-    // The press goes where the thing's own pictures show: the middle of the part, or when they
-    // are see-through there (a palm's crown and trunk), the spot of them nearest the middle of
-    // what shows.
-    std::vector<size_t> own;
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].source && ownerOf[i] == part.thing) own.push_back(i);
-    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
-      return std::any_of(list.begin(), list.end(),
-                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
-    };
-    Vector2 at{shows.x + shows.width / 2, shows.y + shows.height / 2};
-    if (!own.empty() && !covered(own, at)) {
-      constexpr int kFine = 15;
-      std::vector<Vector2> showing;
-      for (int gx = 0; gx < kFine; ++gx)
-        for (int gy = 0; gy < kFine; ++gy) {
-          Vector2 q{shows.x + shows.width * (gx + 0.5f) / kFine,
-                    shows.y + shows.height * (gy + 0.5f) / kFine};
-          if (covered(own, q)) showing.push_back(q);
-        }
-      if (!showing.empty()) {
-        Vector2 mid{0, 0};
-        for (Vector2 q : showing) mid = mid + q;
-        mid = mid * (1.0f / static_cast<float>(showing.size()));
-        at = *std::min_element(showing.begin(), showing.end(), [&](Vector2 a, Vector2 b) {
-          return Vector2::Distance(a, mid) < Vector2::Distance(b, mid);
-        });
-      }
-    }
-    Vector2 screen = cam->WorldToScreenPoint({at.x, at.y, 0}).xy();
-    std::vector<TouchAnswer> answers = TouchAnswersAt(world, screen);
-    bool mine = false, others = false;
-    for (const TouchAnswer& a : answers) (a.thing == part.thing ? mine : others) = true;
-    if (mine && !others) {
-      ++result.pressed;
-      continue;
-    }
-
-    // Hidden: pictures in front of the thing's own cover all of it that would show in the part
-    // (a closed door over what is behind it), or a picture in front covers the press point and
-    // belongs to nothing that answers there (a veil, the panel over a prop behind it).
+    // Pictures of other things drawn in front of this one.
     auto top = topItemOf.find(part.thing);
     DrawKey thingKey = DrawKeyOf(part.thing);
     std::vector<size_t> front;
@@ -156,6 +131,60 @@ TouchCheck CheckTouchables(World& world) {
                          : DrawnInFront(DrawKeyOf(items[i].source->gameObject()), thingKey);
       if (inFront) front.push_back(i);
     }
+    // The press goes where the thing's own pictures show: the middle of the part, or when they
+    // are see-through there (a palm's crown and trunk) or another thing is drawn over it, the
+    // spot of them nearest the middle of what shows, uncovered where there is such a spot.
+    std::vector<size_t> own;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].source && ownerOf[i] == part.thing) own.push_back(i);
+    auto covered = [&](const std::vector<size_t>& list, Vector2 q) {
+      return std::any_of(list.begin(), list.end(),
+                         [&](size_t i) { return OpacityAt(items[i], q) >= kOpaque; });
+    };
+    Vector2 at{shows.x + shows.width / 2, shows.y + shows.height / 2};
+    if (!own.empty() && (!covered(own, at) || covered(front, at))) {
+      constexpr int kFine = 15;
+      std::vector<Vector2> showing, uncovered;
+      for (int gx = 0; gx < kFine; ++gx)
+        for (int gy = 0; gy < kFine; ++gy) {
+          Vector2 q{shows.x + shows.width * (gx + 0.5f) / kFine,
+                    shows.y + shows.height * (gy + 0.5f) / kFine};
+          if (!covered(own, q)) continue;
+          showing.push_back(q);
+          if (!covered(front, q)) uncovered.push_back(q);
+        }
+      // All of it under something else: the middle stays the press point.
+      const std::vector<Vector2>& spots = uncovered.empty() ? showing : uncovered;
+      if (!spots.empty() && !(uncovered.empty() && covered(own, at))) {
+        Vector2 mid{0, 0};
+        for (Vector2 q : spots) mid = mid + q;
+        mid = mid * (1.0f / static_cast<float>(spots.size()));
+        at = *std::min_element(spots.begin(), spots.end(), [&](Vector2 a, Vector2 b) {
+          return Vector2::Distance(a, mid) < Vector2::Distance(b, mid);
+        });
+      }
+    }
+    Vector2 screen = cam->WorldToScreenPoint({at.x, at.y, 0}).xy();
+    std::vector<TouchAnswer> answers = TouchAnswersAt(world, screen);
+    size_t before = answers.size();
+    std::erase_if(answers, [&](const TouchAnswer& a) { return moving(a.thing); });
+    bool passing = answers.size() != before;
+    bool mine = false, others = false;
+    for (const TouchAnswer& a : answers) (a.thing == part.thing ? mine : others) = true;
+    if (!mine && passing) {
+      // Something on its way takes the press for now: this part is checked once it has passed.
+      ++result.hidden;
+      result.skipped.push_back("'" + part.part->Path() + "' moving");
+      continue;
+    }
+    if (mine && !others) {
+      ++result.pressed;
+      continue;
+    }
+
+    // Hidden: pictures in front of the thing's own cover all of it that would show in the part
+    // (a closed door over what is behind it), or a picture in front covers the press point and
+    // belongs to nothing that answers there (a veil, the panel over a prop behind it).
     bool hidden = false;
     for (size_t i : front) {
       if (OpacityAt(items[i], at) < kOpaque) continue;
@@ -202,7 +231,10 @@ TouchCheck CheckTouchables(World& world) {
       problem = "answered by " + Describe(answers, part.thing) + " instead";
     else
       problem = "also answered by " + Describe(answers, part.thing);
-    result.faults.push_back({part.thing->Path(), part.part->Path(), at, problem});
+    std::vector<std::string> otherPaths;
+    for (const TouchAnswer& a : answers)
+      if (a.thing != part.thing) otherPaths.push_back(a.thing->Path());
+    result.faults.push_back({part.thing->Path(), part.part->Path(), at, problem, otherPaths});
   }
   return result;
 }

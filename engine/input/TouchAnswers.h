@@ -54,6 +54,7 @@ struct TouchCheck {
     std::string part;   ///< path of the part pressed
     Vector2 at;         ///< where it was pressed, world units
     std::string problem;
+    std::vector<std::string> others;  ///< paths of the other things that answered there
   };
   std::vector<Fault> faults;
   int pressed = 0;  ///< parts pressed
@@ -67,7 +68,8 @@ struct TouchCheck {
 /// camera's view (and the viewport clipping its thing's picture), or when its thing is hidden
 /// there: pictures drawn in front of the thing cover all of it that the part would show (a
 /// closed door), or a picture in front covers the press point and belongs to nothing that
-/// answers there (a veil, the panel). Throws std::runtime_error without a main camera.
+/// answers there (a veil, the panel). Things moving along a tween (a star in flight) are left
+/// out. Throws std::runtime_error without a main camera.
 TouchCheck CheckTouchables(World& world);
 
 }  // namespace hv

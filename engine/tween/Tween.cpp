@@ -434,6 +434,13 @@ bool TweenManager::IsTweening(GameObject* go) const {
   return false;
 }
 
+bool TweenManager::IsMoving(const GameObject* go) const {
+  if (go == nullptr) return false;
+  for (const auto& s : tweens_)
+    if (s->Alive() && s->target.get() == go && !s->paused && s->delayLeft <= 0.0f) return true;
+  return false;
+}
+
 Tween TweenManager::Find(TweenId id) {
   return Lookup(id) != nullptr ? Tween(this, id) : Tween();
 }

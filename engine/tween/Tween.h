@@ -149,6 +149,8 @@ class TweenManager : public WorldModule {
   void Resume(GameObject* go);
   /// True while the object has a tween that waits, runs or is paused.
   bool IsTweening(GameObject* go) const;
+  /// True while the object has a tween that moves it now (past its delay, not paused).
+  bool IsMoving(const GameObject* go) const;
   /// Handle for an id (empty when the tween has ended).
   Tween Find(TweenId id);
   /// Number of live tweens.

@@ -53,6 +53,12 @@ void BeachScene::MoonClicked() {
   dayNigthController->SetInteger("Night", 2);
 }
 
+namespace {
+
+constexpr size_t kMaxCoconuts = 3;
+
+}  // namespace
+
 void BeachScene::CocoTreeClicked(int index) {
   Log("Tree Clicked");
   auto i = static_cast<size_t>(index);
@@ -65,6 +71,14 @@ void BeachScene::CocoTreeClicked(int index) {
   // Found by searching, as the trees have no reference to the drag controller of their own.
   if (auto* drag = world().FindObjectOfType<DragAndDropTarvo>())
     coconut->transform()->SetParent(drag->ItemParent->transform(), true);
+  // A few coconuts lie about at most: more would pile up over the palms, the worms and the
+  // buttons. The oldest one goes as a new one falls.
+  std::erase_if(coconuts_, [](const Ref<GameObject>& c) { return !c; });
+  if (coconuts_.size() >= kMaxCoconuts) {
+    world().Destroy(coconuts_.front().get());
+    coconuts_.erase(coconuts_.begin());
+  }
+  coconuts_.emplace_back(coconut);
 }
 
 void BeachScene::SandBucketClicked() {

@@ -33,6 +33,8 @@ class BeachScene : public Component {
   void WormClicked(int index);
 
  private:
+  /// Coconuts made this visit that are still about, oldest first.
+  std::vector<Ref<GameObject>> coconuts_;
   Sequence WormScaleDown(Ref<GameObject> target);
   Sequence WormScaleUp(Ref<GameObject> target);
 };

@@ -319,7 +319,8 @@ TEST_F(PlayerDressTest, AFoldedDressCanBePutOnAgain) {
   GameObject* folded = pia->_tempDress.get();
   ASSERT_TRUE(folded);
   EXPECT_EQ(folded->name, "Dress11");
-  Place(folded, -0.4f, 4.6f);
+  // On the wall below the heart at the top: a press on the heart takes the heart.
+  Place(folded, -0.4f, 3.9f);
   Frames(2);
   DressUp(folded, pia->gameObject());
   EXPECT_EQ(SpriteName(pia->standDress.get()), "characters/player/dresses/Dress11");

@@ -22,6 +22,8 @@ constexpr const char* kGarden = "5.GardenScene";
 // The gift items in list order, with their keys; the last one is given last.
 const std::vector<std::pair<std::string, std::string>> kItems = {
     {"Teddy", "gift_teddy"}, {"Duck", "gift_duck"}, {"Rocket", "gift_rocket"}};
+// Where the items rest in their group beside the box; a gift pops one up to 100.
+constexpr float kRestY = 60.0f;
 
 class StarGame : public StarScene {
  protected:
@@ -103,7 +105,7 @@ TEST_F(StarGame, OnceTheCycleIsCompleteGiftsPickAnyButTheLastAndPopItUp) {
     Wait(0.6);
     for (const auto& item : kItems) {
       float y = Obj(item.first)->transform()->localPosition().y;
-      EXPECT_NEAR(y, item.first == picked ? 100.0f : 0.0f, 0.01f) << item.first;
+      EXPECT_NEAR(y, item.first == picked ? 100.0f : kRestY, 0.01f) << item.first;
     }
     EXPECT_EQ(Keys(), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(Prefs().GetInt("CycleComplete", 0), 1);
@@ -253,7 +255,7 @@ TEST_F(StarGame, AnUnlockedItemStaysUnlockedAfterARestart) {
     const bool unlocked = name == item;
     EXPECT_EQ(Prefs().GetInt(key, 0), unlocked ? 1 : 0);
     EXPECT_EQ(Obj(name)->activeInHierarchy(), unlocked);
-    EXPECT_EQ(Obj(name)->transform()->localPosition().y, 0.0f) << "the item rests in its place";
+    EXPECT_EQ(Obj(name)->transform()->localPosition().y, kRestY) << "the item rests in its place";
     EXPECT_EQ(Obj(name + "Locked")->GetComponent<Graphic>()->shown(), !unlocked);
   }
 }

@@ -76,22 +76,31 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
   };
   const Case cases[] = {
       {"a free button and a free toy", std::string(kButton) + "," + Toy("Toy", 400, 0), {}, 2, 0},
-      {"a toy lying on a button: one press would click and lift",
+      {"a toy lying on a button, its picture unseen by the UI: one press on it would click and "
+       "lift; the button is pressed where it shows, round the toy",
        std::string(kButton) + "," + Toy("Toy", 50, 0),
-       {"Canvas/Button: also answered by 'Canvas/Toy' (pick-up)",
-        "Canvas/Toy: also answered by 'Canvas/Button' (button)"},
+       {"Canvas/Toy: also answered by 'Canvas/Button' (button)"},
        2,
        0},
-      {"a toy whose picture the UI sees takes the press from the button under it",
+      {"a toy behind a button's edge: a press on the button does not lift it, and the toy is "
+       "pressed where it shows",
+       Toy("Toy", 400, 0) +
+           R"(, {"name": "Button", "rect": {"size": [200, 200]}, "position": [300, 0],
+               "components": [{"type": "Image"}, {"type": "Button"}]})",
+       {},
+       2,
+       0},
+      {"a toy whose picture the UI sees takes the press from the button under it, which is "
+       "pressed where it shows",
        std::string(kButton) + "," + Toy("Toy", 50, 0, true),
-       {"Canvas/Button: answered by 'Canvas/Toy' (pick-up) instead"},
+       {},
        2,
        0},
-      {"a button drawn over another's middle takes its press",
+      {"a button drawn over another's middle: the one behind is pressed round it, where it shows",
        std::string(kButton) +
            R"(, {"name": "Top", "rect": {"size": [120, 120]}, "position": [20, 0],
                "components": [{"type": "Image"}, {"type": "Button"}]})",
-       {"Canvas/Button: answered by 'Canvas/Top' (button) instead"},
+       {},
        2,
        0},
       {"a door drawn over the whole of a button hides it: only the door is pressed",
@@ -115,14 +124,14 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
        0,
        1},
       {"a toy that lies outside the camera's view is not pressed", Toy("Away", 1400, 0), {}, 0, 1},
-      {"a toy half outside the view is pressed in the middle of the half that shows",
-       Toy("Edge", 960, 0) +
-           R"(, {"name": "Button", "rect": {"size": [30, 30]}, "position": [935, 0],
-          "components": [{"type": "Image"}, {"type": "Button"}]})",
-       {"Canvas/Edge: also answered by 'Canvas/Button' (button)",
-        "Canvas/Button: also answered by 'Canvas/Edge' (pick-up)"},
-       2,
-       0},
+      {"a toy half outside the view is pressed in the middle of the half that shows, where a "
+       "small button lies under it (and wholly hidden by it)",
+       R"({"name": "Button", "rect": {"size": [30, 30]}, "position": [935, 0],
+          "components": [{"type": "Image"}, {"type": "Button"}]}, )" +
+           Toy("Edge", 960, 0),
+       {"Canvas/Edge: also answered by 'Canvas/Button' (button)"},
+       1,
+       1},
       {"a toy drawn only on its left third is pressed there, clear of the button to its right",
        R"({"name": "Button", "rect": {"size": [80, 80]}, "position": [30, 0],
           "components": [{"type": "Image"}, {"type": "Button"}]},
@@ -149,11 +158,11 @@ TEST_F(TouchCheckTest, FindsWhatAnswersInsteadOrAsWell) {
        {},
        0,
        0},
-      {"a knob shows around a toy lying on its middle: the front-most collider gets the press",
+      {"a knob shows around a toy lying on its middle: it is pressed there, round the toy",
        R"({"name": "Knob", "rect": {"size": [200, 200]}, "components": [{"type": "Image"},
             {"type": "BoxCollider2D", "size": [200, 200]}, {"type": "Drag"}]}, )" +
            Toy("Toy", 0, 0),
-       {"Canvas/Knob: answered by 'Canvas/Toy' (pick-up) instead"},
+       {},
        // The knob and the toy are each pressed once.
        2,
        0},
