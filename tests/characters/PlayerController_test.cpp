@@ -151,6 +151,9 @@ TEST_F(ParkGateTest, BackOnTheBenchAtARandomPlaceOfTheRow) {
       {"EntryWomen", "Adults", -386, 320, 0},
       {"Zoe", "Baby", -350, 328, -26},
   };
+  // The flying star crosses the floor where the test lets people go; a press on it is the
+  // star's, not a pick-up, so it is kept out of this test of the benches.
+  world().Find("Canvas/StarGame")->SetActive(false);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
     GameObject* bench = Obj(std::string("Canvas/Rows/") + r.row + "/Bench");
