@@ -160,6 +160,13 @@ try {
   await tap('Canvas/Loader');
   check(await sceneIs('4.Bedroom', 20000), 'a tap on the ready loading screen opened the bedroom');
   await page.waitForTimeout(800);
+  // The loading screen's tap to play is where a full-screen test advert may come: the back key
+  // closes it, as a parent would, before the child plays.
+  if ((await call('hv_check', 'expect ad-showing interstitial true')) === 0) {
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+    await expectInGame('expect ad-showing interstitial false', 'the back key closes the advert');
+  }
 
   await drag('Canvas/PanelRoot/Scroll/Content/Leo', await worldPoint(-1.4, -0.8));
   await expectInGame(['expect Canvas/ItemParent/Leo field CobbleCharacters.isSitting true',
