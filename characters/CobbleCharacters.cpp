@@ -1,5 +1,7 @@
 #include "characters/CobbleCharacters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "characters/DragAndDropTarvo.h"
@@ -176,6 +178,7 @@ void CobbleCharacters::OnCollisionEnter2D(const Collision2D& collision) {
 
 void CobbleCharacters::ReturnToPanel(GameObject* panel) {
   TmpDrag->draggedObject = nullptr;
+  if (TempChair) LeaveChair();
   inPanel = true;
   StopBody();
   if (auto* box = GetComponent<BoxCollider2D>()) box->isTrigger = true;
@@ -254,7 +257,6 @@ void CobbleCharacters::HandSound(GameObject* item) {
 
 void CobbleCharacters::SitDown(GameObject* chair) {
   TempChair = chair;
-  SettleBody();
   SetBoxEnabled(chair, false);
   TmpDrag->IsSitOnChair = true;
   isSitting = true;
@@ -262,14 +264,10 @@ void CobbleCharacters::SitDown(GameObject* chair) {
     pant->sprite = sittingPant;
   else if (frog && frog->shown())
     frog->sprite = itemPicker->shown() ? sittingFrogHolding : sittingFrog;
-  Vector3 seat = chair->transform()->position();
-  transform()->SetPosition({seat.x, seat.y + 0.5f, seat.z});
+  PlaceOnChair(chair);
   const std::string& name = chair->name;
   if (name == "Beach_Chair1" || name == "Beach_Chair2") {
     if (world().Get<SceneManager>()->activeSceneBuildIndex() == 10) Report("lifter");
-    transform()->SetParent(chair->transform(), true);
-    transform()->SetLocalPosition({0, 0, 0});
-    transform()->SetLocalEulerAngles({0, 0, 0});
   } else if (name == "CamelCollider") {
     if (auto* audio = chair->GetComponent<AudioSource>()) audio->Play();
   } else if (name == "King_Chair") {
@@ -277,17 +275,74 @@ void CobbleCharacters::SitDown(GameObject* chair) {
   }
 }
 
+void CobbleCharacters::PlaceOnChair(GameObject* chair) {
+  SettleBody();
+  Vector3 seat = chair->transform()->position();
+  transform()->SetPosition({seat.x, seat.y + 0.5f, seat.z});
+  if (chair->name == "Beach_Chair1" || chair->name == "Beach_Chair2") {
+    transform()->SetParent(chair->transform(), true);
+    transform()->SetLocalPosition({0, 0, 0});
+    transform()->SetLocalEulerAngles({0, 0, 0});
+  }
+}
+
+namespace {
+
+// World-space box of a box collider, worked out from its shape so that a disabled collider
+// (a taken chair) has one too.
+bool WorldBox(const GameObject* go, Rect& out) {
+  auto* box = go ? go->GetComponent<BoxCollider2D>() : nullptr;
+  if (!box) return false;
+  Matrix4x4 m = box->transform()->localToWorldMatrix();
+  float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (Vector2 c : box->LocalOutline()) {
+    Vector3 p = m.MultiplyPoint({c.x, c.y, 0});
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  out = {left, bottom, right - left, top - bottom};
+  return left < right && bottom < top;
+}
+
+}  // namespace
+
+bool CobbleCharacters::OverOwnChair() const {
+  Rect mine, chair;
+  if (!WorldBox(gameObject(), mine) || !WorldBox(TempChair.get(), chair)) return false;
+  return mine.x < chair.x + chair.width && chair.x < mine.x + mine.width &&
+         mine.y < chair.y + chair.height && chair.y < mine.y + mine.height;
+}
+
+void CobbleCharacters::LeaveChair() {
+  SetBoxEnabled(TempChair.get(), true);
+  TempChair = nullptr;
+  isSitting = false;
+  if (pant->shown())
+    pant->sprite = normalPant;
+  else if (frog && frog->shown())
+    frog->sprite = itemPicker->shown() ? normalFrogHolding : normalFrog;
+}
+
 void CobbleCharacters::ChairColliderOn() {
   Guarded([&] {
     if (!TempChair || inPanel || !Held()) return;
-    SetBoxEnabled(TempChair.get(), true);
-    TempChair = nullptr;
-    isSitting = false;
-    if (pant->shown())
-      pant->sprite = normalPant;
-    else if (frog && frog->shown())
-      frog->sprite = itemPicker->shown() ? normalFrogHolding : normalFrog;
+    // Lifted but still over the chair it has not got up yet: a finger that rests on a
+    // sitter (a pair of glasses just put on) must not make it sit down, and count, again.
+    if (OverOwnChair()) return;
+    LeaveChair();
   });
+}
+
+bool CobbleCharacters::SitBack() {
+  bool seated = false;
+  Guarded([&] {
+    if (!TempChair || !isSitting || inPanel) return;
+    PlaceOnChair(TempChair.get());
+    seated = true;
+  });
+  return seated;
 }
 
 void CobbleCharacters::AfterSleepAwake() {

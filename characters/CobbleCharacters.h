@@ -70,8 +70,12 @@ class CobbleCharacters : public Component {
   void PickAbleItemsActivated(GameObject* item);
   /// Plays a picked-up item's sound from the hand (or quiets the hand).
   void HandSound(GameObject* item);
-  /// Frees the chair this character sits on (called on every drag frame).
+  /// Frees the chair this character sits on once it has been moved off it (called on every
+  /// drag frame).
   void ChairColliderOn();
+  /// Called on the drop of a character that was lifted but never moved off its chair: it
+  /// is put back on it without sitting down anew. False when it does not sit.
+  bool SitBack();
   /// Frees the bed or shower just left (called on every drop).
   void AfterSleepAwake();
   /// Called by the drag controller as it picks the character up: a seated or lying body
@@ -91,6 +95,12 @@ class CobbleCharacters : public Component {
   /// Seated and lying characters are not moved by what falls onto them.
   void SettleBody();
   void SitDown(GameObject* chair);
+  /// Puts the character on its chair (place, carrying seat, resting body).
+  void PlaceOnChair(GameObject* chair);
+  /// Gets up from the chair: the chair is free again and the legs stand.
+  void LeaveChair();
+  /// The character's own box still overlaps its chair's box.
+  bool OverOwnChair() const;
   void ReturnToPanel(GameObject* panel);
   void LieDown(GameObject* bed, Collider2D* bedCollider);
   void StepIntoShower(GameObject* shower, Collider2D* showerCollider);

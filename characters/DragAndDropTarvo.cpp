@@ -386,16 +386,19 @@ void DragAndDropTarvo::DropItem() {
     }
   }
   if (GameObject* go = draggedObject.get()) {
+    bool seated = false;
     if (CobbleCharacters* character = _tempPlayer.get()) {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(character->myLocalScale);
       character->AfterSleepAwake();
+      // Lifted and let go without having been moved off its chair: it still sits there.
+      seated = character->SitBack();
     } else if (PlayerSittingController* child = _tempChild.get()) {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(child->myLocalScale);
     }
     // At its room size now, so its width is the one it lands with.
-    if (_tempPlayer || _tempChild) StepAside(go);
+    if ((_tempPlayer || _tempChild) && !seated) StepAside(go);
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;
