@@ -1,7 +1,5 @@
 #include "characters/CobbleCharacters.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "characters/DragAndDropTarvo.h"
@@ -286,31 +284,12 @@ void CobbleCharacters::PlaceOnChair(GameObject* chair) {
   }
 }
 
-namespace {
-
-// World-space box of a box collider, worked out from its shape so that a disabled collider
-// (a taken chair) has one too.
-bool WorldBox(const GameObject* go, Rect& out) {
-  auto* box = go ? go->GetComponent<BoxCollider2D>() : nullptr;
-  if (!box) return false;
-  Matrix4x4 m = box->transform()->localToWorldMatrix();
-  float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
-  for (Vector2 c : box->LocalOutline()) {
-    Vector3 p = m.MultiplyPoint({c.x, c.y, 0});
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
-  out = {left, bottom, right - left, top - bottom};
-  return left < right && bottom < top;
-}
-
-}  // namespace
-
 bool CobbleCharacters::OverOwnChair() const {
-  Rect mine, chair;
-  if (!WorldBox(gameObject(), mine) || !WorldBox(TempChair.get(), chair)) return false;
+  auto* myBox = GetComponent<BoxCollider2D>();
+  auto* chairBox = TempChair ? TempChair->GetComponent<BoxCollider2D>() : nullptr;
+  if (!myBox || !chairBox) return false;
+  Rect mine = myBox->ShapeBounds();
+  Rect chair = chairBox->ShapeBounds();
   return mine.x < chair.x + chair.width && chair.x < mine.x + mine.width &&
          mine.y < chair.y + chair.height && chair.y < mine.y + mine.height;
 }
