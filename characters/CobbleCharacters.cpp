@@ -153,7 +153,8 @@ void CobbleCharacters::OnTriggerEnter2D(Collider2D* other) {
       go->SetActive(false);
       PickAbleItemsActivated(go);
     } else if (go->CompareTag("CharacterPanel") && held) {
-      ReturnToPanel(go);
+      overPanel_ = true;
+      if (TmpDrag->FingerOverPanel(go)) ReturnToPanel(go);
     } else if (go->CompareTag("Bed") && !held) {
       LieDown(go, other);
     } else if (go->name == "ShowerCollider" && !held) {
@@ -164,8 +165,18 @@ void CobbleCharacters::OnTriggerEnter2D(Collider2D* other) {
 
 void CobbleCharacters::OnTriggerStay2D(Collider2D* other) {
   if (inPanel || !other || !other->isActiveAndEnabled()) return;
-  if (other->gameObject()->CompareTag("Chair") && !Held())
-    Guarded([&] { SitDown(other->gameObject()); });
+  GameObject* go = other->gameObject();
+  if (go->CompareTag("Chair") && !Held()) {
+    Guarded([&] { SitDown(go); });
+  } else if (go->CompareTag("CharacterPanel") && overPanel_ && Held() &&
+             TmpDrag->FingerOverPanel(go)) {
+    // Carried over the panel feet first: it goes back once the finger gets there.
+    Guarded([&] { ReturnToPanel(go); });
+  }
+}
+
+void CobbleCharacters::OnTriggerExit2D(Collider2D* other) {
+  if (other && other->gameObject()->CompareTag("CharacterPanel")) overPanel_ = false;
 }
 
 void CobbleCharacters::OnCollisionEnter2D(const Collision2D& collision) {
@@ -175,6 +186,7 @@ void CobbleCharacters::OnCollisionEnter2D(const Collision2D& collision) {
 }
 
 void CobbleCharacters::ReturnToPanel(GameObject* panel) {
+  overPanel_ = false;
   TmpDrag->draggedObject = nullptr;
   if (TempChair) LeaveChair();
   inPanel = true;

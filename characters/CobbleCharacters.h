@@ -58,6 +58,7 @@ class CobbleCharacters : public Component {
   void Start() override;
   void OnTriggerEnter2D(Collider2D* other) override;
   void OnTriggerStay2D(Collider2D* other) override;
+  void OnTriggerExit2D(Collider2D* other) override;
   void OnCollisionEnter2D(const Collision2D& collision) override;
 
   void OpenEyes();
@@ -112,6 +113,8 @@ class CobbleCharacters : public Component {
   void DressPose();
   /// Where the character stands in the panel (its place when the scene started).
   float panelHomeY_ = 0;
+  /// Carried onto the panel from the room; it goes back in once the finger is over it too.
+  bool overPanel_ = false;
   SettledBody settled_;
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>

@@ -15,7 +15,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
 namespace hv {
@@ -85,6 +87,34 @@ bool WidthOf(GameObject* go, float& left, float& right) {
     }
   }
   return left < right;
+}
+
+// The union of a character's enabled boxes in world units.
+bool OutlineOf(GameObject* go, Rect& out) {
+  bool any = false;
+  float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (BoxCollider2D* box : go->GetComponentsInChildren<BoxCollider2D>(false)) {
+    if (!box->isActiveAndEnabled()) continue;
+    Rect r = box->ShapeBounds();
+    left = std::min(left, r.x);
+    right = std::max(right, r.x + r.width);
+    bottom = std::min(bottom, r.y);
+    top = std::max(top, r.y + r.height);
+    any = true;
+  }
+  out = {left, bottom, right - left, top - bottom};
+  return any;
+}
+
+// World rectangle of a UI element.
+Rect WorldRectOf(const GameObject* go) {
+  auto* rt = dynamic_cast<RectTransform*>(go->transform());
+  if (!rt) return {};
+  Rect local = rt->rect();
+  Matrix4x4 m = rt->localToWorldMatrix();
+  Vector3 a = m.MultiplyPoint({local.x, local.y, 0});
+  Vector3 b = m.MultiplyPoint({local.x + local.width, local.y + local.height, 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 void SetLocalZ(Transform* t, float z) {
@@ -233,6 +263,69 @@ void DragAndDropTarvo::StepAside(GameObject* dropped) {
   Transform* t = dropped->transform();
   Vector3 p = t->position();
   t->SetPosition({p.x + (best - left), p.y, p.z});
+}
+
+bool DragAndDropTarvo::FingerOverPanel(const GameObject* panel) const {
+  // Over its picture, which is what the child sees; its box may be smaller.
+  if (!panel) return false;
+  Vector2 finger = CurrentTouchPosition();
+  if (panel->GetComponent<Image>() && WorldRectOf(panel).Contains(finger)) return true;
+  auto* box = panel->GetComponent<BoxCollider2D>();
+  return box && box->ShapeBounds().Contains(finger);
+}
+
+void DragAndDropTarvo::KeepClearOfSides(GameObject* dropped) {
+  // Its pivot kept in view, a character let go at the side would still stand half out of the
+  // picture, behind the buttons in the corners, where no finger can pick it up again. It is
+  // moved in until all of it shows and no control drawn over it at that side covers it.
+  constexpr float kGap = 0.05f;
+  // How far in from a side and from the bottom a control counts as one of a corner's.
+  constexpr float kSideBand = 2.5f;
+  constexpr float kCornerBand = 3.0f;
+  constexpr float kButtonSize = 2.0f;
+  Camera* cam = Camera::Main(world());
+  Rect box;
+  if (!cam || !OutlineOf(dropped, box)) return;
+  Rect view = cam->ViewRect();
+  float viewRight = view.x + view.width;
+  if (box.width > view.width) return;
+  float shift = 0;
+  if (box.x < view.x + kGap) shift = view.x + kGap - box.x;
+  if (box.x + box.width > viewRight - kGap) shift = viewRight - kGap - (box.x + box.width);
+  // The controls at the sides that would cover it where it is or lower down, where it falls.
+  std::vector<Rect> controls;
+  for (Button* button : world().FindObjectsOfType<Button>()) {
+    GameObject* go = button->gameObject();
+    if (!button->IsInteractable() || !DrawnInFront(go, dropped)) continue;
+    Rect r = WorldRectOf(go);
+    bool atSide = r.x < view.x + kSideBand || r.x + r.width > viewRight - kSideBand;
+    // The lower corners, where the characters stand; from the upper ones they fall away.
+    bool inCorner = r.y < view.y + kCornerBand;
+    // Buttons, not the big pictures of the room that answer taps (a fridge door).
+    bool small = r.width <= kButtonSize && r.height <= kButtonSize;
+    if (atSide && inCorner && small && r.y < box.y + box.height) controls.push_back(r);
+  }
+  for (int pass = 0; pass < 8; ++pass) {
+    float left = box.x + shift;
+    float right = left + box.width;
+    bool moved = false;
+    for (const Rect& r : controls) {
+      if (left >= r.x + r.width || right <= r.x) continue;
+      // Away from the side the control is on, towards the middle.
+      if (r.x + r.width / 2 > view.x + view.width / 2)
+        shift = r.x - kGap - (box.x + box.width);
+      else
+        shift = r.x + r.width + kGap - box.x;
+      moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  if (box.x + shift < view.x || box.x + box.width + shift > viewRight) return;
+  if (shift == 0) return;
+  Transform* t = dropped->transform();
+  Vector3 p = t->position();
+  t->SetPosition({p.x + shift, p.y, p.z});
 }
 
 void DragAndDropTarvo::GatherCharacterColliders(GameObject* character, bool trigger) {
@@ -398,7 +491,10 @@ void DragAndDropTarvo::DropItem() {
       go->transform()->SetLocalScale(child->myLocalScale);
     }
     // At its room size now, so its width is the one it lands with.
-    if ((_tempPlayer || _tempChild) && !seated) StepAside(go);
+    if ((_tempPlayer || _tempChild) && !seated) {
+      StepAside(go);
+      KeepClearOfSides(go);
+    }
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;

@@ -49,6 +49,10 @@ class DragAndDropTarvo : public Component {
   Vector2 CurrentTouchPosition() const;
   /// The primary pointer is down.
   bool HasInput() const;
+  /// The finger is over the character panel (its picture or its box): only then does a
+  /// carried character go back into it (its feet reach into the panel while it is let go
+  /// just above it).
+  bool FingerOverPanel(const GameObject* panel) const;
   /// What a press at a world point picks up: the thing of the first collider the pick-up ray
   /// meets, or nullptr (nothing there, or the first collider is one a press never picks).
   GameObject* PickAt(Vector2 p) const;
@@ -77,6 +81,9 @@ class DragAndDropTarvo : public Component {
   void PickUp(Vector2 p);
   void GatherCharacterColliders(GameObject* character, bool trigger);
   void StepAside(GameObject* dropped);
+  /// Sets a character let go at the side of the view down with all of it in view and clear
+  /// of the controls at the view's sides.
+  void KeepClearOfSides(GameObject* dropped);
   void SetScrolling(bool on);
 };
 
