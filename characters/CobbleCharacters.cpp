@@ -293,6 +293,9 @@ void CobbleCharacters::PlaceOnChair(GameObject* chair) {
     transform()->SetParent(chair->transform(), true);
     transform()->SetLocalPosition({0, 0, 0});
     transform()->SetLocalEulerAngles({0, 0, 0});
+  } else if (chair->name == "CsaLeft" || chair->name == "CsaRight") {
+    // A lift seat moves: it carries its sitter, who would otherwise sit on in the air.
+    transform()->SetParent(chair->transform(), true);
   }
 }
 
