@@ -167,7 +167,9 @@ TEST_F(ParkGateTest, BackOnTheBenchAtARandomPlaceOfTheRow) {
       ASSERT_TRUE(p->inPanel);
       ASSERT_EQ(p->transform()->parent(), bench->transform()->parent());
       Vector3 local = p->transform()->localPosition();
-      EXPECT_FLOAT_EQ(local.y, r.y);
+      // Within the float round trip of the physics' copy of its place (its box, which reaches
+      // over the head, meets the bench's).
+      EXPECT_NEAR(local.y, r.y, 1e-3);
       EXPECT_FLOAT_EQ(local.x, static_cast<float>(static_cast<int>(local.x)));
       EXPECT_GE(local.x, r.xMin);
       EXPECT_LT(local.x, r.xMax);
