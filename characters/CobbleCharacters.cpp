@@ -294,9 +294,21 @@ void CobbleCharacters::PlaceOnChair(GameObject* chair) {
     transform()->SetLocalPosition({0, 0, 0});
     transform()->SetLocalEulerAngles({0, 0, 0});
   } else if (chair->name == "CsaLeft" || chair->name == "CsaRight") {
-    // A lift seat moves: it carries its sitter, who would otherwise sit on in the air.
-    transform()->SetParent(chair->transform(), true);
+    // A lift seat moves: its sitter, who would otherwise sit on in the air, goes with it. It
+    // stays among the room's things rather than under the seat, so it is still drawn (and
+    // pressed) in front of the room's pictures the seat passes behind.
+    ridesSeat_ = true;
   }
+}
+
+void CobbleCharacters::LateUpdate() {
+  // After the frame's animation, so the sitter is where its seat is now.
+  if (!ridesSeat_) return;
+  GameObject* seat = TempChair.get();
+  if (!seat || !isSitting || Held()) return;
+  Vector3 at = seat->transform()->position();
+  Vector3 me = transform()->position();
+  transform()->SetPosition({at.x, at.y + 0.5f, me.z});
 }
 
 bool CobbleCharacters::OverOwnChair() const {
@@ -310,6 +322,7 @@ bool CobbleCharacters::OverOwnChair() const {
 }
 
 void CobbleCharacters::LeaveChair() {
+  ridesSeat_ = false;
   SetBoxEnabled(TempChair.get(), true);
   TempChair = nullptr;
   isSitting = false;

@@ -60,6 +60,8 @@ class CobbleCharacters : public Component {
   void OnTriggerStay2D(Collider2D* other) override;
   void OnTriggerExit2D(Collider2D* other) override;
   void OnCollisionEnter2D(const Collision2D& collision) override;
+  /// A sitter on a moving seat (the snow lift's) follows it.
+  void LateUpdate() override;
 
   void OpenEyes();
   void CloseEyes();
@@ -115,6 +117,8 @@ class CobbleCharacters : public Component {
   float panelHomeY_ = 0;
   /// Carried onto the panel from the room; it goes back in once the finger is over it too.
   bool overPanel_ = false;
+  /// Sits on a lift seat, which carries it along.
+  bool ridesSeat_ = false;
   SettledBody settled_;
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>
