@@ -225,10 +225,26 @@ void DragAndDropTarvo::FixedUpdate() {
 
 void DragAndDropTarvo::StepAside(GameObject* dropped) {
   // A character let go over another one would land on its head and stand there; it is put
-  // down beside the other instead, on the side nearer to where it was let go.
+  // down beside the other instead, on the side nearer to where it was let go. One let go at a
+  // side of the view, its pivot kept in view, would stand half out of the picture behind the
+  // buttons in the lower corners, where no finger can take it again: it is set down with all
+  // of it in view and clear of those buttons, and so of the others too.
   constexpr float kGap = 0.05f;
   Camera* cam = Camera::Main(world());
   Rect view = cam ? cam->ViewRect() : Rect{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  Rect box;
+  float left, right;
+  if (!WidthOf(dropped, left, right) || !OutlineOf(dropped, box)) return;
+  // Let go into a shower, a bed or onto a seat, it is taken there and put in its place.
+  for (BoxCollider2D* taker : world().FindObjectsOfType<BoxCollider2D>()) {
+    GameObject* go = taker->gameObject();
+    bool takes = go->CompareTag("Chair") || go->CompareTag("Bed") || go->name == "ShowerCollider";
+    if (!takes || !taker->isActiveAndEnabled()) continue;
+    Rect r = taker->ShapeBounds();
+    if (r.x < box.x + box.width && box.x < r.x + r.width && r.y < box.y + box.height &&
+        box.y < r.y + r.height)
+      return;
+  }
   std::vector<std::pair<float, float>> others;
   auto collect = [&](GameObject* go) {
     float l, r;
@@ -239,61 +255,44 @@ void DragAndDropTarvo::StepAside(GameObject* dropped) {
     collect(c->gameObject());
   for (PlayerSittingController* c : world().FindObjectsOfType<PlayerSittingController>())
     collect(c->gameObject());
-  float left, right;
-  if (others.empty() || !WidthOf(dropped, left, right)) return;
+  if (cam) CollectCornerControls(dropped, view, box.y + box.height, others);
   float width = right - left;
   float centre = (left + right) / 2;
+  float viewLeft = view.x + kGap, viewRight = view.x + view.width - kGap;
+  // Wholly in view first.
+  float at = left;
+  if (width <= viewRight - viewLeft) at = std::clamp(left, viewLeft, viewRight - width);
   auto overlapsAny = [&](float l) {
     for (auto [ol, orr] : others)
       if (l < orr && l + width > ol) return true;
     return false;
   };
-  if (!overlapsAny(left)) return;
-  // The nearest free places to the left and to the right that stay in view.
-  float best = NAN;
-  for (auto [ol, orr] : others) {
-    for (float l : {orr + kGap, ol - kGap - width}) {
-      if (l < view.x || l + width > view.x + view.width || overlapsAny(l)) continue;
-      if (std::isnan(best) ||
-          std::fabs(l + width / 2 - centre) < std::fabs(best + width / 2 - centre))
-        best = l;
+  if (overlapsAny(at)) {
+    // The nearest free places to the left and to the right that stay in view.
+    float best = NAN;
+    for (auto [ol, orr] : others) {
+      for (float l : {orr + kGap, ol - kGap - width}) {
+        if (l < viewLeft || l + width > viewRight || overlapsAny(l)) continue;
+        if (std::isnan(best) ||
+            std::fabs(l + width / 2 - centre) < std::fabs(best + width / 2 - centre))
+          best = l;
+      }
     }
+    if (!std::isnan(best)) at = best;
   }
-  if (std::isnan(best)) return;
+  if (at == left) return;
   Transform* t = dropped->transform();
   Vector3 p = t->position();
-  t->SetPosition({p.x + (best - left), p.y, p.z});
+  t->SetPosition({p.x + (at - left), p.y, p.z});
 }
 
-bool DragAndDropTarvo::FingerOverPanel(const GameObject* panel) const {
-  // Over its picture, which is what the child sees; its box may be smaller.
-  if (!panel) return false;
-  Vector2 finger = CurrentTouchPosition();
-  if (panel->GetComponent<Image>() && WorldRectOf(panel).Contains(finger)) return true;
-  auto* box = panel->GetComponent<BoxCollider2D>();
-  return box && box->ShapeBounds().Contains(finger);
-}
-
-void DragAndDropTarvo::KeepClearOfSides(GameObject* dropped) {
-  // Its pivot kept in view, a character let go at the side would still stand half out of the
-  // picture, behind the buttons in the corners, where no finger can pick it up again. It is
-  // moved in until all of it shows and no control drawn over it at that side covers it.
-  constexpr float kGap = 0.05f;
+void DragAndDropTarvo::CollectCornerControls(GameObject* dropped, const Rect& view, float top,
+                                             std::vector<std::pair<float, float>>& out) {
   // How far in from a side and from the bottom a control counts as one of a corner's.
   constexpr float kSideBand = 2.5f;
   constexpr float kCornerBand = 3.0f;
   constexpr float kButtonSize = 2.0f;
-  Camera* cam = Camera::Main(world());
-  Rect box;
-  if (!cam || !OutlineOf(dropped, box)) return;
-  Rect view = cam->ViewRect();
   float viewRight = view.x + view.width;
-  if (box.width > view.width) return;
-  float shift = 0;
-  if (box.x < view.x + kGap) shift = view.x + kGap - box.x;
-  if (box.x + box.width > viewRight - kGap) shift = viewRight - kGap - (box.x + box.width);
-  // The controls at the sides that would cover it where it is or lower down, where it falls.
-  std::vector<Rect> controls;
   for (Button* button : world().FindObjectsOfType<Button>()) {
     GameObject* go = button->gameObject();
     if (!button->IsInteractable() || !DrawnInFront(go, dropped)) continue;
@@ -303,29 +302,18 @@ void DragAndDropTarvo::KeepClearOfSides(GameObject* dropped) {
     bool inCorner = r.y < view.y + kCornerBand;
     // Buttons, not the big pictures of the room that answer taps (a fridge door).
     bool small = r.width <= kButtonSize && r.height <= kButtonSize;
-    if (atSide && inCorner && small && r.y < box.y + box.height) controls.push_back(r);
+    // Below its top: covering it where it is or lower down, where it falls.
+    if (atSide && inCorner && small && r.y < top) out.emplace_back(r.x, r.x + r.width);
   }
-  for (int pass = 0; pass < 8; ++pass) {
-    float left = box.x + shift;
-    float right = left + box.width;
-    bool moved = false;
-    for (const Rect& r : controls) {
-      if (left >= r.x + r.width || right <= r.x) continue;
-      // Away from the side the control is on, towards the middle.
-      if (r.x + r.width / 2 > view.x + view.width / 2)
-        shift = r.x - kGap - (box.x + box.width);
-      else
-        shift = r.x + r.width + kGap - box.x;
-      moved = true;
-      break;
-    }
-    if (!moved) break;
-  }
-  if (box.x + shift < view.x || box.x + box.width + shift > viewRight) return;
-  if (shift == 0) return;
-  Transform* t = dropped->transform();
-  Vector3 p = t->position();
-  t->SetPosition({p.x + shift, p.y, p.z});
+}
+
+bool DragAndDropTarvo::FingerOverPanel(const GameObject* panel) const {
+  // Over its picture, which is what the child sees; its box may be smaller.
+  if (!panel) return false;
+  Vector2 finger = CurrentTouchPosition();
+  if (panel->GetComponent<Image>() && WorldRectOf(panel).Contains(finger)) return true;
+  auto* box = panel->GetComponent<BoxCollider2D>();
+  return box && box->ShapeBounds().Contains(finger);
 }
 
 void DragAndDropTarvo::GatherCharacterColliders(GameObject* character, bool trigger) {
@@ -491,10 +479,7 @@ void DragAndDropTarvo::DropItem() {
       go->transform()->SetLocalScale(child->myLocalScale);
     }
     // At its room size now, so its width is the one it lands with.
-    if ((_tempPlayer || _tempChild) && !seated) {
-      StepAside(go);
-      KeepClearOfSides(go);
-    }
+    if ((_tempPlayer || _tempChild) && !seated) StepAside(go);
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;

@@ -80,10 +80,13 @@ class DragAndDropTarvo : public Component {
   static DragAndDropTarvo* _instance;
   void PickUp(Vector2 p);
   void GatherCharacterColliders(GameObject* character, bool trigger);
+  /// Sets a character just let go down clear of the others, wholly in view and clear of the
+  /// buttons in the lower corners.
   void StepAside(GameObject* dropped);
-  /// Sets a character let go at the side of the view down with all of it in view and clear
-  /// of the controls at the view's sides.
-  void KeepClearOfSides(GameObject* dropped);
+  /// The x-ranges of the buttons in the lower corners drawn over a character whose top is at
+  /// top (in world units).
+  void CollectCornerControls(GameObject* dropped, const Rect& view, float top,
+                             std::vector<std::pair<float, float>>& out);
   void SetScrolling(bool on);
 };
 
