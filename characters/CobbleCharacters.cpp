@@ -153,7 +153,8 @@ void CobbleCharacters::OnTriggerEnter2D(Collider2D* other) {
       go->SetActive(false);
       PickAbleItemsActivated(go);
     } else if (go->CompareTag("CharacterPanel") && held) {
-      ReturnToPanel(go);
+      overPanel_ = true;
+      if (TmpDrag->FingerOverPanel(go)) ReturnToPanel(go);
     } else if (go->CompareTag("Bed") && !held) {
       LieDown(go, other);
     } else if (go->name == "ShowerCollider" && !held) {
@@ -164,8 +165,18 @@ void CobbleCharacters::OnTriggerEnter2D(Collider2D* other) {
 
 void CobbleCharacters::OnTriggerStay2D(Collider2D* other) {
   if (inPanel || !other || !other->isActiveAndEnabled()) return;
-  if (other->gameObject()->CompareTag("Chair") && !Held())
-    Guarded([&] { SitDown(other->gameObject()); });
+  GameObject* go = other->gameObject();
+  if (go->CompareTag("Chair") && !Held()) {
+    Guarded([&] { SitDown(go); });
+  } else if (go->CompareTag("CharacterPanel") && overPanel_ && Held() &&
+             TmpDrag->FingerOverPanel(go)) {
+    // Carried over the panel feet first: it goes back once the finger gets there.
+    Guarded([&] { ReturnToPanel(go); });
+  }
+}
+
+void CobbleCharacters::OnTriggerExit2D(Collider2D* other) {
+  if (other && other->gameObject()->CompareTag("CharacterPanel")) overPanel_ = false;
 }
 
 void CobbleCharacters::OnCollisionEnter2D(const Collision2D& collision) {
@@ -175,7 +186,9 @@ void CobbleCharacters::OnCollisionEnter2D(const Collision2D& collision) {
 }
 
 void CobbleCharacters::ReturnToPanel(GameObject* panel) {
+  overPanel_ = false;
   TmpDrag->draggedObject = nullptr;
+  if (TempChair) LeaveChair();
   inPanel = true;
   StopBody();
   if (auto* box = GetComponent<BoxCollider2D>()) box->isTrigger = true;
@@ -254,7 +267,6 @@ void CobbleCharacters::HandSound(GameObject* item) {
 
 void CobbleCharacters::SitDown(GameObject* chair) {
   TempChair = chair;
-  SettleBody();
   SetBoxEnabled(chair, false);
   TmpDrag->IsSitOnChair = true;
   isSitting = true;
@@ -262,14 +274,10 @@ void CobbleCharacters::SitDown(GameObject* chair) {
     pant->sprite = sittingPant;
   else if (frog && frog->shown())
     frog->sprite = itemPicker->shown() ? sittingFrogHolding : sittingFrog;
-  Vector3 seat = chair->transform()->position();
-  transform()->SetPosition({seat.x, seat.y + 0.5f, seat.z});
+  PlaceOnChair(chair);
   const std::string& name = chair->name;
   if (name == "Beach_Chair1" || name == "Beach_Chair2") {
     if (world().Get<SceneManager>()->activeSceneBuildIndex() == 10) Report("lifter");
-    transform()->SetParent(chair->transform(), true);
-    transform()->SetLocalPosition({0, 0, 0});
-    transform()->SetLocalEulerAngles({0, 0, 0});
   } else if (name == "CamelCollider") {
     if (auto* audio = chair->GetComponent<AudioSource>()) audio->Play();
   } else if (name == "King_Chair") {
@@ -277,17 +285,71 @@ void CobbleCharacters::SitDown(GameObject* chair) {
   }
 }
 
+void CobbleCharacters::PlaceOnChair(GameObject* chair) {
+  SettleBody();
+  Vector3 seat = chair->transform()->position();
+  transform()->SetPosition({seat.x, seat.y + 0.5f, seat.z});
+  if (chair->name == "Beach_Chair1" || chair->name == "Beach_Chair2") {
+    transform()->SetParent(chair->transform(), true);
+    transform()->SetLocalPosition({0, 0, 0});
+    transform()->SetLocalEulerAngles({0, 0, 0});
+  } else if (chair->name == "CsaLeft" || chair->name == "CsaRight") {
+    // A lift seat moves: its sitter, who would otherwise sit on in the air, goes with it. It
+    // stays among the room's things rather than under the seat, so it is still drawn (and
+    // pressed) in front of the room's pictures the seat passes behind.
+    ridesSeat_ = true;
+  }
+}
+
+void CobbleCharacters::LateUpdate() {
+  // After the frame's animation, so the sitter is where its seat is now.
+  if (!ridesSeat_) return;
+  GameObject* seat = TempChair.get();
+  if (!seat || !isSitting || Held()) return;
+  Vector3 at = seat->transform()->position();
+  Vector3 me = transform()->position();
+  transform()->SetPosition({at.x, at.y + 0.5f, me.z});
+}
+
+bool CobbleCharacters::OverOwnChair() const {
+  auto* myBox = GetComponent<BoxCollider2D>();
+  auto* chairBox = TempChair ? TempChair->GetComponent<BoxCollider2D>() : nullptr;
+  if (!myBox || !chairBox) return false;
+  Rect mine = myBox->ShapeBounds();
+  Rect chair = chairBox->ShapeBounds();
+  return mine.x < chair.x + chair.width && chair.x < mine.x + mine.width &&
+         mine.y < chair.y + chair.height && chair.y < mine.y + mine.height;
+}
+
+void CobbleCharacters::LeaveChair() {
+  ridesSeat_ = false;
+  SetBoxEnabled(TempChair.get(), true);
+  TempChair = nullptr;
+  isSitting = false;
+  if (pant->shown())
+    pant->sprite = normalPant;
+  else if (frog && frog->shown())
+    frog->sprite = itemPicker->shown() ? normalFrogHolding : normalFrog;
+}
+
 void CobbleCharacters::ChairColliderOn() {
   Guarded([&] {
     if (!TempChair || inPanel || !Held()) return;
-    SetBoxEnabled(TempChair.get(), true);
-    TempChair = nullptr;
-    isSitting = false;
-    if (pant->shown())
-      pant->sprite = normalPant;
-    else if (frog && frog->shown())
-      frog->sprite = itemPicker->shown() ? normalFrogHolding : normalFrog;
+    // Lifted but still over the chair it has not got up yet: a finger that rests on a
+    // sitter (a pair of glasses just put on) must not make it sit down, and count, again.
+    if (OverOwnChair()) return;
+    LeaveChair();
   });
+}
+
+bool CobbleCharacters::SitBack() {
+  bool seated = false;
+  Guarded([&] {
+    if (!TempChair || !isSitting || inPanel) return;
+    PlaceOnChair(TempChair.get());
+    seated = true;
+  });
+  return seated;
 }
 
 void CobbleCharacters::AfterSleepAwake() {

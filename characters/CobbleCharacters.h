@@ -58,7 +58,10 @@ class CobbleCharacters : public Component {
   void Start() override;
   void OnTriggerEnter2D(Collider2D* other) override;
   void OnTriggerStay2D(Collider2D* other) override;
+  void OnTriggerExit2D(Collider2D* other) override;
   void OnCollisionEnter2D(const Collision2D& collision) override;
+  /// A sitter on a moving seat (the snow lift's) follows it.
+  void LateUpdate() override;
 
   void OpenEyes();
   void CloseEyes();
@@ -70,8 +73,12 @@ class CobbleCharacters : public Component {
   void PickAbleItemsActivated(GameObject* item);
   /// Plays a picked-up item's sound from the hand (or quiets the hand).
   void HandSound(GameObject* item);
-  /// Frees the chair this character sits on (called on every drag frame).
+  /// Frees the chair this character sits on once it has been moved off it (called on every
+  /// drag frame).
   void ChairColliderOn();
+  /// Called on the drop of a character that was lifted but never moved off its chair: it
+  /// is put back on it without sitting down anew. False when it does not sit.
+  bool SitBack();
   /// Frees the bed or shower just left (called on every drop).
   void AfterSleepAwake();
   /// Called by the drag controller as it picks the character up: a seated or lying body
@@ -91,6 +98,12 @@ class CobbleCharacters : public Component {
   /// Seated and lying characters are not moved by what falls onto them.
   void SettleBody();
   void SitDown(GameObject* chair);
+  /// Puts the character on its chair (place, carrying seat, resting body).
+  void PlaceOnChair(GameObject* chair);
+  /// Gets up from the chair: the chair is free again and the legs stand.
+  void LeaveChair();
+  /// The character's own box still overlaps its chair's box.
+  bool OverOwnChair() const;
   void ReturnToPanel(GameObject* panel);
   void LieDown(GameObject* bed, Collider2D* bedCollider);
   void StepIntoShower(GameObject* shower, Collider2D* showerCollider);
@@ -102,6 +115,10 @@ class CobbleCharacters : public Component {
   void DressPose();
   /// Where the character stands in the panel (its place when the scene started).
   float panelHomeY_ = 0;
+  /// Carried onto the panel from the room; it goes back in once the finger is over it too.
+  bool overPanel_ = false;
+  /// Sits on a lift seat, which carries it along.
+  bool ridesSeat_ = false;
   SettledBody settled_;
   /// Runs a reaction inside the guard: a failure is logged and the rest skipped.
   template <class F>

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawOrder.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -89,6 +90,34 @@ bool WidthOf(GameObject* go, float& left, float& right) {
     }
   }
   return left < right;
+}
+
+// The union of a character's enabled boxes in world units.
+bool OutlineOf(GameObject* go, Rect& out) {
+  bool any = false;
+  float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (BoxCollider2D* box : go->GetComponentsInChildren<BoxCollider2D>(false)) {
+    if (!box->isActiveAndEnabled()) continue;
+    Rect r = box->ShapeBounds();
+    left = std::min(left, r.x);
+    right = std::max(right, r.x + r.width);
+    bottom = std::min(bottom, r.y);
+    top = std::max(top, r.y + r.height);
+    any = true;
+  }
+  out = {left, bottom, right - left, top - bottom};
+  return any;
+}
+
+// World rectangle of a UI element.
+Rect WorldRectOf(const GameObject* go) {
+  auto* rt = dynamic_cast<RectTransform*>(go->transform());
+  if (!rt) return {};
+  Rect local = rt->rect();
+  Matrix4x4 m = rt->localToWorldMatrix();
+  Vector3 a = m.MultiplyPoint({local.x, local.y, 0});
+  Vector3 b = m.MultiplyPoint({local.x + local.width, local.y + local.height, 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 void SetLocalZ(Transform* t, float z) {
@@ -199,10 +228,26 @@ void DragAndDropTarvo::FixedUpdate() {
 
 void DragAndDropTarvo::StepAside(GameObject* dropped) {
   // A character let go over another one would land on its head and stand there; it is put
-  // down beside the other instead, on the side nearer to where it was let go.
+  // down beside the other instead, on the side nearer to where it was let go. One let go at a
+  // side of the view, its pivot kept in view, would stand half out of the picture behind the
+  // buttons in the lower corners, where no finger can take it again: it is set down with all
+  // of it in view and clear of those buttons, and so of the others too.
   constexpr float kGap = 0.05f;
   Camera* cam = Camera::Main(world());
   Rect view = cam ? cam->ViewRect() : Rect{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  Rect box;
+  float left, right;
+  if (!WidthOf(dropped, left, right) || !OutlineOf(dropped, box)) return;
+  // Let go into a shower, a bed or onto a seat, it is taken there and put in its place.
+  for (BoxCollider2D* taker : world().FindObjectsOfType<BoxCollider2D>()) {
+    GameObject* go = taker->gameObject();
+    bool takes = go->CompareTag("Chair") || go->CompareTag("Bed") || go->name == "ShowerCollider";
+    if (!takes || !taker->isActiveAndEnabled()) continue;
+    Rect r = taker->ShapeBounds();
+    if (r.x < box.x + box.width && box.x < r.x + r.width && r.y < box.y + box.height &&
+        box.y < r.y + r.height)
+      return;
+  }
   std::vector<std::pair<float, float>> others;
   auto collect = [&](GameObject* go) {
     float l, r;
@@ -213,30 +258,65 @@ void DragAndDropTarvo::StepAside(GameObject* dropped) {
     collect(c->gameObject());
   for (PlayerSittingController* c : world().FindObjectsOfType<PlayerSittingController>())
     collect(c->gameObject());
-  float left, right;
-  if (others.empty() || !WidthOf(dropped, left, right)) return;
+  if (cam) CollectCornerControls(dropped, view, box.y + box.height, others);
   float width = right - left;
   float centre = (left + right) / 2;
+  float viewLeft = view.x + kGap, viewRight = view.x + view.width - kGap;
+  // Wholly in view first.
+  float at = left;
+  if (width <= viewRight - viewLeft) at = std::clamp(left, viewLeft, viewRight - width);
   auto overlapsAny = [&](float l) {
     for (auto [ol, orr] : others)
       if (l < orr && l + width > ol) return true;
     return false;
   };
-  if (!overlapsAny(left)) return;
-  // The nearest free places to the left and to the right that stay in view.
-  float best = NAN;
-  for (auto [ol, orr] : others) {
-    for (float l : {orr + kGap, ol - kGap - width}) {
-      if (l < view.x || l + width > view.x + view.width || overlapsAny(l)) continue;
-      if (std::isnan(best) ||
-          std::fabs(l + width / 2 - centre) < std::fabs(best + width / 2 - centre))
-        best = l;
+  if (overlapsAny(at)) {
+    // The nearest free places to the left and to the right that stay in view.
+    float best = NAN;
+    for (auto [ol, orr] : others) {
+      for (float l : {orr + kGap, ol - kGap - width}) {
+        if (l < viewLeft || l + width > viewRight || overlapsAny(l)) continue;
+        if (std::isnan(best) ||
+            std::fabs(l + width / 2 - centre) < std::fabs(best + width / 2 - centre))
+          best = l;
+      }
     }
+    if (!std::isnan(best)) at = best;
   }
-  if (std::isnan(best)) return;
+  if (at == left) return;
   Transform* t = dropped->transform();
   Vector3 p = t->position();
-  t->SetPosition({p.x + (best - left), p.y, p.z});
+  t->SetPosition({p.x + (at - left), p.y, p.z});
+}
+
+void DragAndDropTarvo::CollectCornerControls(GameObject* dropped, const Rect& view, float top,
+                                             std::vector<std::pair<float, float>>& out) {
+  // How far in from a side and from the bottom a control counts as one of a corner's.
+  constexpr float kSideBand = 2.5f;
+  constexpr float kCornerBand = 3.0f;
+  constexpr float kButtonSize = 2.0f;
+  float viewRight = view.x + view.width;
+  for (Button* button : world().FindObjectsOfType<Button>()) {
+    GameObject* go = button->gameObject();
+    if (!button->IsInteractable() || !DrawnInFront(go, dropped)) continue;
+    Rect r = WorldRectOf(go);
+    bool atSide = r.x < view.x + kSideBand || r.x + r.width > viewRight - kSideBand;
+    // The lower corners, where the characters stand; from the upper ones they fall away.
+    bool inCorner = r.y < view.y + kCornerBand;
+    // Buttons, not the big pictures of the room that answer taps (a fridge door).
+    bool small = r.width <= kButtonSize && r.height <= kButtonSize;
+    // Below its top: covering it where it is or lower down, where it falls.
+    if (atSide && inCorner && small && r.y < top) out.emplace_back(r.x, r.x + r.width);
+  }
+}
+
+bool DragAndDropTarvo::FingerOverPanel(const GameObject* panel) const {
+  // Over its picture, which is what the child sees; its box may be smaller.
+  if (!panel) return false;
+  Vector2 finger = CurrentTouchPosition();
+  if (panel->GetComponent<Image>() && WorldRectOf(panel).Contains(finger)) return true;
+  auto* box = panel->GetComponent<BoxCollider2D>();
+  return box && box->ShapeBounds().Contains(finger);
 }
 
 void DragAndDropTarvo::GatherCharacterColliders(GameObject* character, bool trigger) {
@@ -435,16 +515,19 @@ void DragAndDropTarvo::DropItem() {
     }
   }
   if (GameObject* go = draggedObject.get()) {
+    bool seated = false;
     if (CobbleCharacters* character = _tempPlayer.get()) {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(character->myLocalScale);
       character->AfterSleepAwake();
+      // Lifted and let go without having been moved off its chair: it still sits there.
+      seated = character->SitBack();
     } else if (PlayerSittingController* child = _tempChild.get()) {
       GatherCharacterColliders(go, false);
       go->transform()->SetLocalScale(child->myLocalScale);
     }
     // At its room size now, so its width is the one it lands with.
-    if (_tempPlayer || _tempChild) StepAside(go);
+    if ((_tempPlayer || _tempChild) && !seated) StepAside(go);
   }
   draggedObject = nullptr;
   _tempPlayer = nullptr;

@@ -49,6 +49,10 @@ class DragAndDropTarvo : public Component {
   Vector2 CurrentTouchPosition() const;
   /// The primary pointer is down.
   bool HasInput() const;
+  /// The finger is over the character panel (its picture or its box): only then does a
+  /// carried character go back into it (its feet reach into the panel while it is let go
+  /// just above it).
+  bool FingerOverPanel(const GameObject* panel) const;
   /// What a press at a world point picks up: the thing of the first collider the pick-up ray
   /// meets, or nullptr (nothing there, the first collider is one a press never picks, or a
   /// control on screen takes the press).
@@ -81,7 +85,13 @@ class DragAndDropTarvo : public Component {
   static DragAndDropTarvo* _instance;
   void PickUp(Vector2 p);
   void GatherCharacterColliders(GameObject* character, bool trigger);
+  /// Sets a character just let go down clear of the others, wholly in view and clear of the
+  /// buttons in the lower corners.
   void StepAside(GameObject* dropped);
+  /// The x-ranges of the buttons in the lower corners drawn over a character whose top is at
+  /// top (in world units).
+  void CollectCornerControls(GameObject* dropped, const Rect& view, float top,
+                             std::vector<std::pair<float, float>>& out);
   void SetScrolling(bool on);
 };
 

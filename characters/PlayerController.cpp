@@ -158,7 +158,10 @@ void PlayerController::OnTriggerEnter2D(Collider2D* other) {
   } else if (go->CompareTag("Glasses")) {
     if (!held && !inPanel) WearGlasses(go);
   } else if (go->CompareTag("CharacterPanel")) {
-    if (held) BackToPanel(go);
+    if (held) {
+      overPanel_ = true;
+      if (TmpDrag->FingerOverPanel(go)) BackToPanel(go);
+    }
   } else if (go->CompareTag("PickAbleItems") || go->CompareTag("Bag")) {
     if (!held && !inPanel && gameObject()->name != "EntryWomen") {
       go->SetActive(false);
@@ -267,6 +270,7 @@ Sequence PlayerController::SwitchOff(Ref<Animator> animator) {
 }
 
 void PlayerController::BackToPanel(GameObject* panel) {
+  overPanel_ = false;
   TmpDrag->draggedObject = nullptr;
   inPanel = true;
   StopBody();
@@ -286,7 +290,16 @@ void PlayerController::OnTriggerStay2D(Collider2D* other) {
   if (!other || !other->isActiveAndEnabled()) return;
   GameObject* go = other->gameObject();
   Log(go->name + " : " + go->tag);
-  if (go->CompareTag("Chair") && !Held() && !inPanel) SitDown(go);
+  if (go->CompareTag("Chair") && !Held() && !inPanel) {
+    SitDown(go);
+  } else if (go->CompareTag("CharacterPanel") && overPanel_ && Held() &&
+             TmpDrag->FingerOverPanel(go)) {
+    BackToPanel(go);  // carried over the bench feet first: back once the finger gets there
+  }
+}
+
+void PlayerController::OnTriggerExit2D(Collider2D* other) {
+  if (other && other->gameObject()->CompareTag("CharacterPanel")) overPanel_ = false;
 }
 
 void PlayerController::SitDown(GameObject* chair) {

@@ -43,6 +43,7 @@ class PlayerController : public Component {
   void Update() override;
   void OnTriggerEnter2D(Collider2D* other) override;
   void OnTriggerStay2D(Collider2D* other) override;
+  void OnTriggerExit2D(Collider2D* other) override;
 
   void Init();
   void OpenEyes();
@@ -63,6 +64,8 @@ class PlayerController : public Component {
   static HandItem LookUpHandItem(const std::string& name);
 
  private:
+  /// Carried onto a bench from the room; it goes back once the finger is over the bench too.
+  bool overPanel_ = false;
   bool Held() const;
   void StopBody();
   void ShowBodies(bool standing);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 
 namespace hv {
 
@@ -111,6 +112,29 @@ void PlayerDressController::GenerateFoldingDress() {
   _tempDress = copy;
   if (DragAndDropTarvo* drag = DragAndDropTarvo::Instance())
     copy->transform()->SetParent(drag->ItemParent->transform(), true);
+  LayBeside(copy);
+}
+
+void PlayerDressController::LayBeside(GameObject* folded) {
+  // Made where the body is, the folded dress would be pushed out of it and come to rest on
+  // the wearer's face (a seated body does not give way at all). It is laid at her feet
+  // instead, beside her: on the left, or on the right where the left is out of view.
+  auto* body = GetComponent<BoxCollider2D>();
+  auto* box = folded->GetComponent<BoxCollider2D>();
+  if (!body || !box) return;
+  constexpr float kGap = 0.1f;
+  Rect me = body->ShapeBounds();
+  Rect it = box->ShapeBounds();
+  Transform* t = folded->transform();
+  Vector3 at = t->position();
+  // Where the box's centre sits relative to the object's own position.
+  float dx = at.x - (it.x + it.width / 2);
+  float dy = at.y - (it.y + it.height / 2);
+  float x = me.x - kGap - it.width / 2;
+  if (Camera* cam = Camera::Main(world()); cam && x - it.width / 2 < cam->ViewRect().x)
+    x = me.x + me.width + kGap + it.width / 2;
+  float y = me.y + it.height / 2;
+  t->SetPosition({x + dx, y + dy, at.z});
 }
 
 // ---------------------------------------------------------------- dress item

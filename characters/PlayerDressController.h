@@ -39,6 +39,10 @@ class PlayerDressController : public Component {
   void GenerateFoldingDress();
   /// Takes no part in the panel's reactions while in the panel.
   bool InPanel() const;
+
+ private:
+  /// Puts a folded dress just made down beside the character instead of inside it.
+  void LayBeside(GameObject* folded);
 };
 
 /// On a dress item for player-type characters: let go over one, it calls its ChangeDress.

@@ -67,13 +67,15 @@ void PlayerSittingController::OnTriggerEnter2D(Collider2D* other) {
     go->SetActive(false);
     PickAbleItemsActivated(go);
   } else if (go->CompareTag("CharacterPanel") && held) {
-    ReturnToPanel(go);
+    overPanel_ = true;
+    if (TmpDrag->FingerOverPanel(go)) ReturnToPanel(go);
   } else if (go->CompareTag("Bed") && held) {
     LieDown(go);
   }
 }
 
 void PlayerSittingController::OnTriggerExit2D(Collider2D* other) {
+  if (other && other->gameObject()->CompareTag("CharacterPanel")) overPanel_ = false;
   if (inPanel || !other) return;
   if (other->gameObject()->CompareTag("Bed") && Held()) {
     isSleeping = false;
@@ -83,7 +85,11 @@ void PlayerSittingController::OnTriggerExit2D(Collider2D* other) {
 
 void PlayerSittingController::OnTriggerStay2D(Collider2D* other) {
   if (inPanel || !other || !other->isActiveAndEnabled()) return;
-  if (other->gameObject()->CompareTag("Chair") && !Held()) SitDown(other->gameObject(), other);
+  GameObject* go = other->gameObject();
+  if (go->CompareTag("Chair") && !Held())
+    SitDown(go, other);
+  else if (go->CompareTag("CharacterPanel") && overPanel_ && Held() && TmpDrag->FingerOverPanel(go))
+    ReturnToPanel(go);  // carried over the panel feet first: back once the finger gets there
 }
 
 void PlayerSittingController::OnCollisionEnter2D(const Collision2D& collision) {
@@ -103,6 +109,7 @@ void PlayerSittingController::PickAbleItemsActivated(GameObject* item) {
 }
 
 void PlayerSittingController::ReturnToPanel(GameObject* panel) {
+  overPanel_ = false;
   TmpDrag->draggedObject = nullptr;
   inPanel = true;
   StopBody();

@@ -60,6 +60,8 @@ class PlayerSittingController : public Component {
   void FreeBody();
 
  private:
+  /// Carried onto the panel from the room; it goes back in once the finger is over it too.
+  bool overPanel_ = false;
   bool Held() const;
   void StopBody();
   void SettleBody();

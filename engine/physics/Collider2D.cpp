@@ -1,5 +1,8 @@
 #include "engine/physics/Collider2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Registry.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -47,6 +50,20 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
 
 Rect Collider2D::bounds() const {
   return physics_ ? physics_->ColliderBounds(this) : Rect{};
+}
+
+Rect Collider2D::ShapeBounds() const {
+  Matrix4x4 m = transform()->localToWorldMatrix();
+  float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+  for (Vector2 c : LocalOutline()) {
+    Vector3 p = m.MultiplyPoint({c.x, c.y, 0});
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  if (!(left <= right && bottom <= top)) return {};
+  return {left, bottom, right - left, top - bottom};
 }
 
 std::vector<Vector2> BoxCollider2D::LocalOutline() const {

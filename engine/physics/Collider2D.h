@@ -47,6 +47,9 @@ class Collider2D : public Component {
   bool OverlapPoint(Vector2 point) const;
   /// World-space axis-aligned bounds of the shape as physics placed it (empty when inactive).
   Rect bounds() const;
+  /// World-space axis-aligned bounds worked out from the shape and its object's transform, so a
+  /// disabled or inactive collider has them too (a taken chair, a body part being laid out).
+  Rect ShapeBounds() const;
 
   /// "" when the shape's corners and its object's place lie within the range the
   /// simulation takes; otherwise what is out of it (scene checks report this).

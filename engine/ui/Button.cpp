@@ -7,6 +7,7 @@ namespace hv {
 HV_REGISTER_COMPONENT(Button) {
   r.Base<Selectable>();
   r.Field("onClick", &Button::onClick);
+  r.Field("clickOnPress", &Button::clickOnPress);
   r.Op("Press", &Button::Press);
 }
 

@@ -8,11 +8,15 @@
 
 namespace hv {
 
-/// A clickable control. A click is a press and a release over the same button.
+/// A clickable control. A click is a press and a release over the same button, or the press
+/// alone when clickOnPress is set.
 class Button : public Selectable {
  public:
   /// Operations bound in scene data, called in order on every click.
   std::vector<OperationCall> onClick;
+  /// The press itself is the click (the release then does nothing): for a toy that a child
+  /// grabs and pulls rather than taps, which answers the start of a drag as well.
+  bool clickOnPress = false;
 
   /// Adds a listener called after the bindings; returns an id for RemoveListener.
   int AddListener(std::function<void()> fn);

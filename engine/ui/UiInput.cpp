@@ -273,7 +273,14 @@ void UiInput::OnPress(Vector2 pos) {
   Camera* cam = canvas ? canvas->eventCamera() : MainCamera();
   pressCamera_ = cam;
   Selectable* owner = Selectable::Owning(g->gameObject());
-  if (auto* b = dynamic_cast<Button*>(owner)) pressButton_ = b;
+  if (auto* b = dynamic_cast<Button*>(owner)) {
+    if (b->clickOnPress) {
+      // Answered now; the release that ends this press clicks nothing.
+      if (b->IsInteractable()) b->Press();
+      return;
+    }
+    pressButton_ = b;
+  }
   if (auto* s = dynamic_cast<Slider*>(owner)) {
     slider_ = s;
     sliding_ = true;

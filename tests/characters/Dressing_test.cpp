@@ -289,11 +289,17 @@ TEST_F(PlayerDressTest, DressNamesPickTheStandingAndSittingPictures) {
                   fresh[0]->name,
               wornBefore);
     EXPECT_EQ(fresh[0]->tag, c.tag);
-    // Spawned solid on top of the child, the two push apart a little in the frames since.
-    Vector3 d = fresh[0]->transform()->position();
-    Vector3 s = who->standDress->transform()->position();
-    EXPECT_NEAR(d.x, s.x, 0.35);
-    EXPECT_NEAR(d.y, s.y, 0.35);
+    // It lies folded at the child's feet beside it, not on it (made inside the body, it was
+    // pushed out onto the face).
+    Rect body = who->GetComponent<BoxCollider2D>()->ShapeBounds();
+    Rect folded = fresh[0]->GetComponent<BoxCollider2D>()->ShapeBounds();
+    EXPECT_TRUE(folded.x + folded.width <= body.x || folded.x >= body.x + body.width)
+        << "folded " << folded.x << ".." << folded.x + folded.width << ", child " << body.x << ".."
+        << body.x + body.width;
+    // Down at the feet (on top of the one folded there before, if any), below the body's box
+    // and so below the face above it.
+    EXPECT_GE(folded.y, body.y - 0.05);
+    EXPECT_LT(folded.y + folded.height, body.y + body.height);
   }
   // The boy's dress numbers: standing index n shows sitting index n - 1.
   EXPECT_EQ(max->dressCollection.at(2)->name, "characters/player_boy/dresses/Dress2");

@@ -5,7 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerDriver.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/input/PressBindings.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace hv::testing {
@@ -60,6 +62,28 @@ TEST_F(PointerTest, PressGoesToFrontMostColliderAndStaysWithItUntilRelease) {
   EXPECT_EQ(events.pressedObject(), nullptr);
   Frames(2);
   EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(PointerTest, PressBindingsRunOnThePressOfTheFrontMostColliderOnly) {
+  // The bound operation is a button's Press, counted by a listener.
+  GameObject* counter = world.CreateObject("Counter");
+  int calls = 0;
+  counter->AddComponent<Button>()->AddListener([&] { ++calls; });
+  GameObject* board = Box("Board", {0, 0}, {4, 1});
+  auto* bindings = board->AddComponent<PressBindings>();
+  bindings->onPress.push_back({counter, "Button", "Press", {}});
+  Box("Rider", {1.5f, 0.5f}, {1, 2}, true);  // made later: in front where the two overlap
+  // A press on the board alone answers at once, once, however far the finger then goes.
+  driver.Press({-1.5f, 0});
+  EXPECT_EQ(calls, 1);
+  driver.MoveTo({5, 5}, 3 * kFrame);
+  driver.Release();
+  EXPECT_EQ(calls, 1);
+  // A press where the rider stands in front of the board goes to the rider.
+  driver.Press({1.5f, 0});
+  EXPECT_EQ(events.pressedObject(), world.Find("Rider"));
+  driver.Release();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(PointerTest, PressOnNothingSendsNothing) {

@@ -115,6 +115,25 @@ TEST_F(UiClickTest, ClickNeedsAReleaseAndHappensInTheReleaseFrame) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiClickTest, AClickOnPressButtonAnswersThePressOnceWhereverTheFingerGoes) {
+  int clicks = 0;
+  Button* b = AddButton("Toy", {0, 0}, {100, 100}, &clicks);
+  b->clickOnPress = true;
+  // A drag that starts on it and ends elsewhere: the press answered, the release nothing.
+  Press({0, 0});
+  EXPECT_EQ(clicks, 1);
+  MoveTo({300, 0});
+  Release({300, 0});
+  EXPECT_EQ(clicks, 1);
+  // A tap: one answer, not one for the press and one for the release.
+  Click({0, 0});
+  EXPECT_EQ(clicks, 2);
+  // Switched off it is not there.
+  b->interactable = false;
+  Click({0, 0});
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiClickTest, ACancelledTouchClicksNothing) {
   int clicks = 0;
   AddButton("Button", {0, 0}, {100, 100}, &clicks);
