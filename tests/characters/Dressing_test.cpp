@@ -139,7 +139,7 @@ TEST_F(DressingTest, AFrockFoldsShirtAndTrousersIntoALinkedPairThatOneHalfUndoes
             "characters/woman/outfits/teal_frock/frock_folded");
 }
 
-TEST_F(DressingTest, AFoldedPairLandsSideBySideSoAFingerCanTakeEitherHalf) {
+TEST_F(DressingTest, AFoldedPairLandsSideBySideBigEnoughForAFingerToTakeEitherHalf) {
   CobbleCharacters* mum = MumOut();
   DressUp(Item("WomanPantMint"), mum->gameObject());
   DressUp(Item("WomanFrockTeal"), mum->gameObject());
@@ -153,6 +153,10 @@ TEST_F(DressingTest, AFoldedPairLandsSideBySideSoAFingerCanTakeEitherHalf) {
   const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x;
   EXPECT_TRUE(apart) << "shirt at " << a.x << "," << a.y << " trousers at " << b.x << "," << b.y;
   EXPECT_NEAR(a.y, b.y, 0.05);
+  // Each half is big enough for a small finger.
+  for (const SmallTarget& small : SmallTouchTargets(world(), 64))
+    EXPECT_TRUE(small.thing != shirt->Path() && small.thing != pant->Path())
+        << small.thing << " is " << small.width << " x " << small.height << " px";
   // A press in the middle of each half reaches that half and nothing else (through every path).
   for (GameObject* half : {shirt, pant}) {
     Vector2 c = ColliderCentre(half);
