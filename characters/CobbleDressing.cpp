@@ -1,6 +1,7 @@
 // The town character's dress change: a shirt, trousers or frock let go over the character is
 // put on, and what it replaces is left folded in the scene as an item that can be worn again.
 
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "characters/CobbleCharacters.h"
 #include "characters/PlayerDress.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
 
 namespace hv {
 
@@ -57,6 +59,21 @@ std::string KindTag(const GameObject* character, const char* piece) {
   if (std::string(piece) == "Frog")
     return character->CompareTag("Female") ? "Frog" : character->tag + "Frog";
   return character->tag + piece;
+}
+
+// A linked pair comes out on one spot; laid there on top of each other only the upper half could
+// be taken. The two halves share the spot side by side instead, a finger's gap apart.
+void LayBesideEachOther(GameObject* left, GameObject* right) {
+  auto* a = left->GetComponent<BoxCollider2D>();
+  auto* b = right->GetComponent<BoxCollider2D>();
+  if (!a || !b) return;
+  constexpr float kGap = 0.1f;  // world units
+  const float wa = a->size.x * std::fabs(left->transform()->lossyScale().x);
+  const float wb = b->size.x * std::fabs(right->transform()->lossyScale().x);
+  const Vector3 at = left->transform()->position();
+  const float span = wa + kGap + wb;
+  left->transform()->SetPosition({at.x - span / 2 + wa / 2, at.y, at.z});
+  right->transform()->SetPosition({at.x + span / 2 - wb / 2, at.y, at.z});
 }
 
 }  // namespace
@@ -181,6 +198,7 @@ void CobbleCharacters::ChangeFrog(GameObject* item) {
       ChangePant(item);
       DressOf(tempShirt.Checked()).mySibling = tempPent;
       DressOf(tempPent.Checked()).mySibling = tempShirt;
+      LayBesideEachOther(tempShirt.get(), tempPent.get());
     }
     myFoldingFrog = wear.newDressFolding;
     normalFrog = wear.newWearSimple;

@@ -150,11 +150,15 @@ void HeartClickedScript::HeartClicked() {
   prefs.SetInt("Coins", coins);
   Log("you need To  UpdateTextBox Value");
   // A scene without the counter still counts the heart.
-  GameObject* counter = world().Find("HeartBg");
+  ShowCoins(world(), coins);
+  world().Destroy(gameObject());
+}
+
+void HeartClickedScript::ShowCoins(World& world, int coins) {
+  GameObject* counter = world.Find("HeartBg");
   if (counter && counter->transform()->childCount() > 0)
     if (auto* label = counter->transform()->GetChild(0)->gameObject()->GetComponent<Text>())
       label->text = std::to_string(coins);
-  world().Destroy(gameObject());
 }
 
 HV_REGISTER_COMPONENT(SpinnerItemsUnlock) {}

@@ -85,6 +85,9 @@ class ChacterPopupController : public Component {
 class HeartClickedScript : public Component {
  public:
   void HeartClicked();
+  /// Shows coins in the scene's heart counter, the text on the first child of "HeartBg"; a
+  /// scene without the counter shows nothing. Scene start and every heart show it this one way.
+  static void ShowCoins(World& world, int coins);
 };
 
 }  // namespace hv

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "progress/AchivementButton.h"
+#include "progress/Unlocks.h"
 #include "services/ads/AdsManager.h"
 #include "services/placements/Placements.h"
 
@@ -83,6 +84,10 @@ void LoadScene::LoadMe() {
 void LoadNewScene::LoadScene() {
   ads_sequence::Navigated();
   Scenes(*this).LoadScene(SceneName);
+}
+
+void UiController::Start() {
+  HeartClickedScript::ShowCoins(world(), world().Get<PreferenceStore>()->GetInt("Coins", 0));
 }
 
 void UiController::GenerateHearth() {

@@ -62,6 +62,8 @@ class UiController : public Component {
   Ref<Text> HeartNumber;
   std::vector<Ref<Transform>> HearthPositions;
   Ref<GameObject> heartPrefab;
+  /// Shows the stored coins in the heart counter, so it never reads 0 until the first heart.
+  void Start() override;
   /// Places five hearts, one in each pair of slots.
   void GenerateHearth();
   /// Goes home after 0.3 s.

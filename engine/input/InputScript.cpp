@@ -5,7 +5,8 @@
 //   monkey SECONDS [taps] [avoid PATH...]
 // and the expectations `expect PATH pressed BOOL` (the object holds the current press) and
 // `expect touchables-answer [PATH...]` (every touchable thing answers a press where it shows,
-// alone).
+// alone), `expect touch-targets PIXELS` (every touchable thing on screen is at least that big)
+// and `expect clear-of PATH...` (no touchable thing lies under the given screen furniture).
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engine/input/PointerEvents.h"
 #include "engine/input/TouchAnswers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/scripting/ScriptContext.h"
 
 namespace hv {
@@ -180,7 +182,146 @@ void TouchablesAnswer(ScriptContext& ctx, const Args& a) {
              std::to_string(check.faults.size()) + " that do not (" + counts + "):" + got);
 }
 
+// Measures every touchable thing on screen and lists each one a finger can hardly aim at.
+void TouchTargets(ScriptContext& ctx, const Args& a) {
+  float least = ParseFloat(a[0]);
+  if (!(least > 0)) throw ScriptError("touch-targets: PIXELS must be above 0, got " + a[0]);
+  std::vector<SmallTarget> small;
+  try {
+    small = SmallTouchTargets(ctx.world(), least);
+  } catch (const std::runtime_error& e) {
+    throw ScriptError(std::string("touch-targets: ") + e.what());
+  }
+  std::string got;
+  for (const SmallTarget& t : small) {
+    char size[64];
+    std::snprintf(size, sizeof size, ": %.0f x %.0f px", static_cast<double>(t.width),
+                  static_cast<double>(t.height));
+    got += "\n  '" + t.thing + "'" + size;
+  }
+  ctx.Expect(small.empty(), "every touchable thing at least " + a[0] + " px across",
+             std::to_string(small.size()) + " smaller:" + got);
+}
+
+// Grows box to take in r (an empty box takes r).
+void Take(Rect& box, const Rect& r, bool& any) {
+  if (!any) {
+    box = r;
+    any = true;
+    return;
+  }
+  float x1 = std::max(box.x + box.width, r.x + r.width);
+  float y1 = std::max(box.y + box.height, r.y + r.height);
+  box.x = std::min(box.x, r.x);
+  box.y = std::min(box.y, r.y);
+  box.width = x1 - box.x;
+  box.height = y1 - box.y;
+}
+
+// The box round the rectangles of an object and its active descendants, world units; false
+// when none of them covers anything (inactive, or shrunk to nothing).
+bool FurnitureArea(const GameObject* go, Rect& box, bool& any) {
+  if (!go->activeInHierarchy()) return any;
+  if (auto* rt = dynamic_cast<const RectTransform*>(go->transform())) {
+    Rect r = rt->rect();
+    Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
+                      Vector2{r.x + r.width, r.y + r.height}}) {
+      Vector2 w = rt->TransformPoint({c.x, c.y, 0}).xy();
+      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    if (hi.x - lo.x > 1e-4f && hi.y - lo.y > 1e-4f)
+      Take(box, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, any);
+  }
+  for (int i = 0; i < go->transform()->childCount(); ++i)
+    FurnitureArea(go->transform()->GetChild(i)->gameObject(), box, any);
+  return any;
+}
+
+// Screen furniture (the overlay's buttons, counters and bars) must leave every touchable thing
+// of the scene free to be seen and pressed: no part of one drawn behind a piece may reach under
+// it. A path written with a leading '?' is skipped when the scene has no such object; after the
+// word "of", only touchable things under the paths that follow are checked.
+void ClearOf(ScriptContext& ctx, const Args& args) {
+  Args a = args;
+  std::vector<const Transform*> only;
+  if (auto of = std::find(a.begin(), a.end(), "of"); of != a.end()) {
+    if (of + 1 == a.end()) throw ScriptError("clear-of: expected paths after \"of\"");
+    for (auto it = of + 1; it != a.end(); ++it) {
+      bool optional = !it->empty() && (*it)[0] == '?';
+      GameObject* root = optional ? ctx.TryObject(it->substr(1)) : ctx.Object(*it);
+      if (root) only.push_back(root->transform());
+    }
+    if (only.empty()) return;  // none of the things to check is in this scene
+    a.erase(of, a.end());
+  }
+  World& w = ctx.world();
+  Camera* cam = Camera::Main(w);
+  if (!cam) throw ScriptError("clear-of: no main camera");
+  struct Piece {
+    GameObject* go;
+    Rect area;
+  };
+  std::vector<Piece> pieces;
+  for (const std::string& arg : a) {
+    bool optional = !arg.empty() && arg[0] == '?';
+    std::string path = optional ? arg.substr(1) : arg;
+    GameObject* go = optional ? ctx.TryObject(path) : ctx.Object(path);
+    Rect area;
+    bool any = false;
+    if (go && FurnitureArea(go, area, any)) pieces.push_back({go, area});
+  }
+  // A finger's edge: parts that only touch a piece's border are clear of it.
+  constexpr float kTouching = 0.02f;
+  std::string got;
+  int faults = 0;
+  for (const TouchPart& part : TouchParts(w)) {
+    if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const Transform* root) {
+          return part.thing->transform()->IsChildOf(root);
+        }))
+      continue;
+    for (const Piece& piece : pieces) {
+      // A part of another layer drawn over the piece (a full-screen advert's close button) is
+      // not under it; within one canvas, a thing drawn over the counter still hides it.
+      if (part.part->transform()->root() != piece.go->transform()->root() &&
+          DrawnInFront(DrawKeyOf(part.part), DrawKeyOf(piece.go)))
+        continue;
+      if (part.thing == piece.go || part.thing->transform()->IsChildOf(piece.go->transform()) ||
+          piece.go->transform()->IsChildOf(part.thing->transform()))
+        continue;
+      const Rect& p = part.area;
+      const Rect& f = piece.area;
+      float ox = std::min(p.x + p.width, f.x + f.width) - std::max(p.x, f.x);
+      float oy = std::min(p.y + p.height, f.y + f.height) - std::max(p.y, f.y);
+      if (ox <= kTouching || oy <= kTouching) continue;
+      ++faults;
+      char at[96];
+      std::snprintf(at, sizeof at, " at (%.2f, %.2f), %.2f x %.2f under ",
+                    static_cast<double>(p.x + p.width / 2), static_cast<double>(p.y + p.height / 2),
+                    static_cast<double>(ox), static_cast<double>(oy));
+      got += "\n  '" + part.part->Path() + "'" + at + "'" + piece.go->Path() + "'";
+    }
+  }
+  ctx.Expect(faults == 0, "every touchable thing clear of the screen furniture",
+             std::to_string(faults) + " under it:" + got);
+}
+
+// Writes where every touchable part lies, for laying out a scene around what is already there.
+void LogTouchParts(ScriptContext& ctx, const Args&) {
+  for (const TouchPart& p : TouchParts(ctx.world())) {
+    char area[96];
+    std::snprintf(area, sizeof area, " %.2f %.2f %.2f %.2f", static_cast<double>(p.area.x),
+                  static_cast<double>(p.area.y), static_cast<double>(p.area.width),
+                  static_cast<double>(p.area.height));
+    Log("Touch part '" + p.part->Path() + "'" + area);
+  }
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  RegisterScriptCommand("log-touch-parts", {"log-touch-parts", 0, 0}, LogTouchParts);
+  RegisterGlobalExpectation("clear-of", {"expect clear-of PATH...", 1, -1}, ClearOf);
+  RegisterGlobalExpectation("touch-targets", {"expect touch-targets PIXELS", 1, 1}, TouchTargets);
   RegisterGlobalExpectation("touchables-answer", {"expect touchables-answer [PATH...]", 0, -1},
                             TouchablesAnswer);
   RegisterScriptCommand("monkey", {"monkey SECONDS [taps] [avoid PATH...]", 1, -1}, Monkey);

@@ -1,6 +1,7 @@
 #include "engine/input/TouchAnswers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -237,6 +238,42 @@ TouchCheck CheckTouchables(World& world) {
     result.faults.push_back({part.thing->Path(), part.part->Path(), at, problem, otherPaths});
   }
   return result;
+}
+
+std::vector<SmallTarget> SmallTouchTargets(World& world, float minPixels) {
+  Camera* cam = Camera::Main(world);
+  if (!cam) throw std::runtime_error("no main camera to measure through");
+  const Rect view = cam->ViewRect();
+  // The box round every part of each thing, in the order the things are first met.
+  std::vector<const GameObject*> order;
+  std::map<const GameObject*, Rect> box;
+  std::set<const GameObject*> onScreen;
+  for (const TouchPart& p : TouchParts(world)) {
+    auto [it, added] = box.try_emplace(p.thing, p.area);
+    if (added) {
+      order.push_back(p.thing);
+    } else {
+      Rect& b = it->second;
+      float x1 = std::max(b.x + b.width, p.area.x + p.area.width);
+      float y1 = std::max(b.y + b.height, p.area.y + p.area.height);
+      b.x = std::min(b.x, p.area.x);
+      b.y = std::min(b.y, p.area.y);
+      b.width = x1 - b.x;
+      b.height = y1 - b.y;
+    }
+    Rect shows = Intersect(p.area, view);
+    if (shows.width > 0 && shows.height > 0) onScreen.insert(p.thing);
+  }
+  std::vector<SmallTarget> out;
+  for (const GameObject* thing : order) {
+    if (!onScreen.count(thing)) continue;
+    const Rect& b = box[thing];
+    Vector3 lo = cam->WorldToScreenPoint({b.x, b.y, 0});
+    Vector3 hi = cam->WorldToScreenPoint({b.x + b.width, b.y + b.height, 0});
+    float w = std::fabs(hi.x - lo.x), h = std::fabs(hi.y - lo.y);
+    if (w < minPixels || h < minPixels) out.push_back({thing->Path(), w, h});
+  }
+  return out;
 }
 
 }  // namespace hv

@@ -72,4 +72,16 @@ struct TouchCheck {
 /// out. Throws std::runtime_error without a main camera.
 TouchCheck CheckTouchables(World& world);
 
+/// A touchable thing smaller on screen than a finger can aim at.
+struct SmallTarget {
+  std::string thing;  ///< path of the thing
+  float width = 0;    ///< screen pixels across the box round all its parts
+  float height = 0;   ///< screen pixels
+};
+
+/// Every touchable thing of which some part lies in the camera's view and whose parts together
+/// span fewer than minPixels screen pixels across or high. Throws std::runtime_error without a
+/// main camera.
+std::vector<SmallTarget> SmallTouchTargets(World& world, float minPixels);
+
 }  // namespace hv

@@ -11,7 +11,9 @@
 #include "characters/PlayerDress.h"
 #include "characters/PlayerDressController.h"
 #include "characters/PlayerSittingController.h"
+#include "engine/input/TouchAnswers.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "tests/characters/RealSceneFixture.h"
 
 namespace hv {
@@ -135,6 +137,35 @@ TEST_F(DressingTest, AFrockFoldsShirtAndTrousersIntoALinkedPairThatOneHalfUndoes
   EXPECT_TRUE(fresh[0]->GetComponent<PlayerDress>()->isFrog);
   EXPECT_EQ(SpriteName(fresh[0]->GetComponent<Image>()),
             "characters/woman/outfits/teal_frock/frock_folded");
+}
+
+TEST_F(DressingTest, AFoldedPairLandsSideBySideBigEnoughForAFingerToTakeEitherHalf) {
+  CobbleCharacters* mum = MumOut();
+  DressUp(Item("WomanPantMint"), mum->gameObject());
+  DressUp(Item("WomanFrockTeal"), mum->gameObject());
+  GameObject* shirt = mum->tempShirt.get();
+  GameObject* pant = mum->tempPent.get();
+  ASSERT_TRUE(shirt && pant);
+  Frames(60);  // let them come to rest
+  Rect a = shirt->GetComponent<BoxCollider2D>()->bounds();
+  Rect b = pant->GetComponent<BoxCollider2D>()->bounds();
+  // Side by side on the same ground, not one resting on the other.
+  const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x;
+  EXPECT_TRUE(apart) << "shirt at " << a.x << "," << a.y << " trousers at " << b.x << "," << b.y;
+  EXPECT_NEAR(a.y, b.y, 0.05);
+  // Each half is big enough for a small finger.
+  for (const SmallTarget& small : SmallTouchTargets(world(), 64))
+    EXPECT_TRUE(small.thing != shirt->Path() && small.thing != pant->Path())
+        << small.thing << " is " << small.width << " x " << small.height << " px";
+  // A press in the middle of each half reaches that half and nothing else (through every path).
+  for (GameObject* half : {shirt, pant}) {
+    Vector2 c = ColliderCentre(half);
+    Vector2 screen = Camera::Main(world())->WorldToScreenPoint({c.x, c.y, 0}).xy();
+    std::vector<TouchAnswer> answers = TouchAnswersAt(world(), screen);
+    ASSERT_FALSE(answers.empty()) << half->name;
+    for (const TouchAnswer& answer : answers)
+      EXPECT_EQ(answer.thing, half) << answer.path << " answers with " << answer.thing->Path();
+  }
 }
 
 TEST_F(DressingTest, AFrockOverAFrockLeavesTheOldOneFolded) {

@@ -3,6 +3,7 @@
 // seeded run of taps in every scene that carries the game.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "tests/progress/StarSceneFixture.h"
 
 namespace hv::test {
@@ -257,6 +260,15 @@ TEST_F(StarGame, AnUnlockedItemStaysUnlockedAfterARestart) {
     EXPECT_EQ(Obj(name)->activeInHierarchy(), unlocked);
     EXPECT_EQ(Obj(name)->transform()->localPosition().y, kRestY) << "the item rests in its place";
     EXPECT_EQ(Obj(name + "Locked")->GetComponent<Graphic>()->shown(), !unlocked);
+    // Each padlock shows the grey shadow of its own toy, drawn over the toy's coloured picture,
+    // which is what shows in its place once the toy is won.
+    std::string toy = name;
+    toy[0] = static_cast<char>(std::tolower(toy[0]));
+    const std::string shadow = "stars/locked_" + toy;
+    EXPECT_EQ(Obj(name + "Locked")->GetComponent<Image>()->sprite->name, shadow);
+    GameObject* won = Obj(name + "Won");
+    EXPECT_TRUE(won->GetComponent<Graphic>()->shown());
+    EXPECT_TRUE(DrawnInFront(Obj(name + "Locked"), won));
   }
 }
 
