@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawOrder.h"
@@ -181,6 +182,16 @@ TouchCheck CheckTouchables(World& world) {
     if (mine && !others) {
       ++result.pressed;
       continue;
+    }
+    // An open dialog (the achievements list, a popup) takes every press on it: what lies under
+    // it is out of reach until it closes, as it should be.
+    if (!mine) {
+      Input* input = Input::Of(world);
+      if (input && input->PressShielded(screen)) {
+        ++result.hidden;
+        result.skipped.push_back("'" + part.part->Path() + "' under a dialog");
+        continue;
+      }
     }
 
     // Hidden: pictures in front of the thing's own cover all of it that would show in the part
