@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/GrownUpCheck.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
 
@@ -548,6 +549,9 @@ bool RegisterBuiltins() {
 
 int RunScenario(Engine& engine, const std::filesystem::path& script, std::ostream& err,
                 const std::filesystem::path& outputDir) {
+  // A scenario is a repeatable run: the grown-up check's numbers follow the run's seed here
+  // (`grown-up-seed N` picks others), where a child's game draws them from the system.
+  GrownUpCheck::Seed(engine.options().seed);
   Runner runner(engine, script, outputDir);
   return runner.Run(err);
 }
