@@ -341,6 +341,14 @@ void Collision::OnCollisionEnter2D(const Collision2D& collision) {
   if (collision.rigidbody) collision.rigidbody->gravityScale = 0;
 }
 
+void TagLedge::OnTriggerEnter2D(Collider2D* other) {
+  if (!other || holds.empty()) return;
+  GameObject* thing = other->gameObject();
+  if (!thing->CompareTag(holds)) return;
+  if (DragAndDropTarvo* drag = DragAndDropTarvo::Instance(); drag && drag->Holds(thing)) return;
+  Still(thing);
+}
+
 // ---------------------------------------------------------------- hoop and slides
 
 void BasketBallColliderController::OnTriggerEnter2D(Collider2D* other) {
@@ -529,5 +537,9 @@ HV_REGISTER_COMPONENT(Rotation) {}
 HV_REGISTER_COMPONENT(CloudMovement) {}
 HV_REGISTER_COMPONENT(PlayButtonTween) {}
 HV_REGISTER_COMPONENT(Collision) {}
+
+HV_REGISTER_COMPONENT(TagLedge) {
+  r.Field("holds", &TagLedge::holds);
+}
 
 }  // namespace hv
