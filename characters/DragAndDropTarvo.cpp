@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "characters/CobbleCharacters.h"
+#include "characters/PlayerDressController.h"
 #include "characters/PlayerSittingController.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
@@ -39,6 +40,13 @@ constexpr float kPickReach = 0.7f;
 
 void SetTrigger(GameObject* go, bool trigger) {
   if (auto* box = go->GetComponent<BoxCollider2D>()) box->isTrigger = trigger;
+}
+
+// Makes a thing let go solid again. A dress about to be put on stays a trigger until it is
+// used up: made solid inside the child, it would shove her aside (onto a chair) first.
+void MakeSolid(GameObject* go) {
+  auto* dress = go->GetComponent<PlayerDressItem>();
+  if (!dress || !dress->WillBePutOn()) SetTrigger(go, false);
 }
 
 void PlayAnimation(GameObject* go, bool play) {
@@ -223,7 +231,7 @@ void DragAndDropTarvo::KeepInView() {
 
 void DragAndDropTarvo::FixedUpdate() {
   // A physics step between the release and the next frame's drop already sees a solid object.
-  if (!HasInput() && draggedObject) SetTrigger(draggedObject.get(), false);
+  if (!HasInput() && draggedObject) MakeSolid(draggedObject.get());
 }
 
 void DragAndDropTarvo::StepAside(GameObject* dropped) {
@@ -489,7 +497,7 @@ void DragAndDropTarvo::DropItem() {
       if (t->childCount() > 1) t->GetChild(1)->SetLocalScale({0, 0, 0});
     }
     if (AudioSource* drop = dropSound.get()) drop->Play();
-    SetTrigger(go, false);
+    MakeSolid(go);
     if (go->name == "Dryer") {
       if (ParticleSystem* ps = FirstChildParticles(go)) ps->Stop();
     }

@@ -154,6 +154,12 @@ void PlayerDressItem::OnTriggerExit2D(Collider2D* other) {
   _tempPlayer = nullptr;
 }
 
+bool PlayerDressItem::WillBePutOn() const {
+  const PlayerDressController* character = _tempPlayer.get();
+  return character && character->changeMyDress &&
+         PlayerDress::Over(gameObject(), character->gameObject());
+}
+
 void PlayerDressItem::OnMouseUp() {
   PlayerDressController* character = _tempPlayer.get();
   if (!character || !character->changeMyDress) return;

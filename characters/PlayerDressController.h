@@ -54,6 +54,8 @@ class PlayerDressItem : public Component {
   void OnTriggerEnter2D(Collider2D* other) override;
   void OnTriggerExit2D(Collider2D* other) override;
   void OnMouseUp() override;
+  /// Let go now, it would be put on the character it touches.
+  bool WillBePutOn() const;
 };
 
 }  // namespace hv

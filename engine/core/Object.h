@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, their transforms and components.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -179,6 +180,18 @@ class RectTransform : public Transform {
   /// The rectangle in local units, relative to the pivot.
   Rect rect() const {
     return {-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+  }
+  /// The world-space bounds of the rectangle's four corners (rotation and scale included).
+  Rect worldRect() const {
+    Rect r = rect();
+    Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
+                      Vector2{r.x + r.width, r.y + r.height}}) {
+      Vector2 w = TransformPoint({c.x, c.y, 0}).xy();
+      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   }
 };
 

@@ -223,16 +223,8 @@ void Take(Rect& box, const Rect& r, bool& any) {
 bool FurnitureArea(const GameObject* go, Rect& box, bool& any) {
   if (!go->activeInHierarchy()) return any;
   if (auto* rt = dynamic_cast<const RectTransform*>(go->transform())) {
-    Rect r = rt->rect();
-    Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-    for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
-                      Vector2{r.x + r.width, r.y + r.height}}) {
-      Vector2 w = rt->TransformPoint({c.x, c.y, 0}).xy();
-      lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-      hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-    }
-    if (hi.x - lo.x > 1e-4f && hi.y - lo.y > 1e-4f)
-      Take(box, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, any);
+    Rect w = rt->worldRect();
+    if (w.width > 1e-4f && w.height > 1e-4f) Take(box, w, any);
   }
   for (int i = 0; i < go->transform()->childCount(); ++i)
     FurnitureArea(go->transform()->GetChild(i)->gameObject(), box, any);

@@ -227,9 +227,15 @@ void DesktopServices::UpdateOverlay() {
     text->rectTransform()->sizeDelta = {size.x - 20, size.y - 10};
     std::string label = std::string("TEST ADVERT\n") + kind + " " + std::to_string(sf.size.width) +
                         "x" + std::to_string(sf.size.height);
+    int fontSize = size.y < 60 ? 24 : 30;
     if (size.y < 120) label = std::string("TEST ADVERT - ") + kind + " " + sf.unit;
+    // A half-width banner puts the unit on a line of its own, small enough for both to fit.
+    if (size.y < 120 && size.x < 600) {
+      label = std::string("TEST ADVERT - ") + kind + "\n" + sf.unit;
+      fontSize = 17;
+    }
     text->GetComponent<Text>()->text = label;
-    text->GetComponent<Text>()->fontSize = size.y < 60 ? 24 : 30;
+    text->GetComponent<Text>()->fontSize = fontSize;
   };
   surface("Banner", s.banner, "Banner");
   surface("MREC", s.mrec, "MREC");

@@ -18,17 +18,10 @@ bool Dialog::IsUp() const {
   Camera* cam = Camera::Main(world());
   if (!rt || !cam) return true;
   // Its rectangle's world bounds against the camera's view.
-  Rect r = rt->rect();
-  Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-  for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
-                    Vector2{r.x + r.width, r.y + r.height}}) {
-    Vector2 w = rt->TransformPoint({c.x, c.y, 0}).xy();
-    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-  }
+  Rect b = rt->worldRect();
   Rect view = cam->ViewRect();
-  return lo.x < view.x + view.width && hi.x > view.x && lo.y < view.y + view.height &&
-         hi.y > view.y;
+  return b.x < view.x + view.width && b.x + b.width > view.x && b.y < view.y + view.height &&
+         b.y + b.height > view.y;
 }
 
 void Dialog::Back() {

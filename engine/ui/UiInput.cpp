@@ -57,16 +57,7 @@ Matrix4x4 LocalMatrix(const Transform* t) {
 
 // The world rectangle a graphic covers (its corners' bounds).
 Rect WorldArea(const Graphic* g) {
-  const RectTransform* rt = g->rectTransform();
-  Rect r = rt->rect();
-  Vector2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
-  for (Vector2 c : {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y}, Vector2{r.x, r.y + r.height},
-                    Vector2{r.x + r.width, r.y + r.height}}) {
-    Vector2 w = rt->TransformPoint({c.x, c.y, 0}).xy();
-    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
-    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
-  }
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  return g->rectTransform()->worldRect();
 }
 
 // A press goes to the control that owns the topmost graphic under it; its parts are the

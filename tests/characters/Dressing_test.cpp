@@ -356,9 +356,16 @@ TEST_F(PlayerDressTest, AFoldedDressCanBePutOnAgain) {
   GameObject* folded = pia->_tempDress.get();
   ASSERT_TRUE(folded);
   EXPECT_EQ(folded->name, "Dress11");
-  // On the wall below the heart at the top: a press on the heart takes the heart.
-  Place(folded, -0.4f, 3.9f);
+  // On the bare wall between the shelf and the share button, away from the hearts: a press
+  // that a heart or a button takes does not pick the dress up.
+  Place(folded, -2.0f, 3.2f);
   Frames(2);
+  Vector2 c = ColliderCentre(folded);
+  Vector2 screen = Camera::Main(world())->WorldToScreenPoint({c.x, c.y, 0}).xy();
+  std::vector<TouchAnswer> answers = TouchAnswersAt(world(), screen);
+  ASSERT_FALSE(answers.empty());
+  for (const TouchAnswer& answer : answers)
+    ASSERT_EQ(answer.thing, folded) << answer.path << " answers with " << answer.thing->Path();
   DressUp(folded, pia->gameObject());
   EXPECT_EQ(SpriteName(pia->standDress.get()), "characters/player/dresses/Dress11");
   EXPECT_EQ(SpriteName(pia->SitDress.get()), "characters/player/dresses/Dress11_sitting");
