@@ -103,6 +103,9 @@ void CollectUi(GameObject* go, const Rect& view, std::vector<DrawItem>& out) {
       if (f <= 0) continue;
       item.sprite = image->sprite;
       item.scenery = image->scenery;
+      // A negative scale mirrors the picture, as it mirrors the image's hit test.
+      item.flipX = s.x < 0;
+      item.flipY = s.y < 0;
       if (image->preserveAspect && image->sprite && image->sprite->height > 0 && item.size.y > 0) {
         float aspect = static_cast<float>(image->sprite->width) / image->sprite->height;
         if (item.size.x / item.size.y > aspect)
