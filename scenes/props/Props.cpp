@@ -349,6 +349,13 @@ void TagLedge::OnTriggerEnter2D(Collider2D* other) {
   Still(thing);
 }
 
+void TagLedge::OnTriggerStay2D(Collider2D* other) {
+  // Let go while already inside: no new entry comes, so it is held once it starts to fall.
+  if (!other) return;
+  auto* body = other->gameObject()->GetComponent<Rigidbody2D>();
+  if (body && body->gravityScale != 0) OnTriggerEnter2D(other);
+}
+
 // ---------------------------------------------------------------- hoop and slides
 
 void BasketBallColliderController::OnTriggerEnter2D(Collider2D* other) {

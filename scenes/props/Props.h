@@ -189,12 +189,13 @@ class Collision : public Component {
 };
 
 /// A ledge (a trigger) that holds only things of one tag: one that falls into it stops there,
-/// while everything else, a thrown character too, passes through. A thing carried through it
-/// is not held: the finger has it.
+/// also when it was let go inside it, while everything else, a thrown character too, passes
+/// through. A thing carried through it is not held: the finger has it.
 class TagLedge : public Component {
  public:
   std::string holds;
   void OnTriggerEnter2D(Collider2D* other) override;
+  void OnTriggerStay2D(Collider2D* other) override;
 };
 
 }  // namespace hv
