@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/DataFile.h"
+
 namespace hv {
 
 namespace {
@@ -34,19 +36,11 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     error = Errno("cannot create " + temp.string());
     return false;
   }
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = Errno("cannot write " + temp.string());
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  if (!WriteAll(fd, bytes)) {
+    error = Errno("cannot write " + temp.string());
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
   }
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     error = Errno("cannot flush " + temp.string());

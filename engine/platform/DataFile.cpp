@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 const char* Kind(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a pipe";
@@ -65,11 +56,13 @@ int OpenRegular(const fs::path& file, int flags, std::string& error) {
 
 }  // namespace
 
-bool SetAsideUnlessRegular(const fs::path& file) {
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISREG(st.st_mode)) return true;
-  const std::string stamp = ".broken-" + Stamp();
+fs::path BrokenAsideName(const fs::path& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  const std::string stamp = std::string(".broken-") + text;
   fs::path aside = file;
   aside += stamp;
   std::error_code ec;
@@ -77,6 +70,30 @@ bool SetAsideUnlessRegular(const fs::path& file) {
     aside = file;
     aside += stamp + "-" + std::to_string(n);
   }
+  return aside;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SetAsideUnlessRegular(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISREG(st.st_mode)) return true;
+  const fs::path aside = BrokenAsideName(file);
   if (::rename(file.c_str(), aside.c_str()) != 0) {
     LogError(file.string() + " is " + Kind(st.st_mode) + " and cannot be moved aside (" +
              std::strerror(errno) + ")");
@@ -117,18 +134,10 @@ DataFileRead ReadDataFile(const fs::path& file, std::string& out, std::string& e
 bool AppendDataFile(const fs::path& file, std::string_view bytes, std::string& error) {
   int fd = OpenRegular(file, O_WRONLY | O_APPEND | O_CREAT, error);
   if (fd < 0) return false;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  if (!WriteAll(fd, bytes)) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return false;
   }
   if (::close(fd) != 0) {
     error = std::strerror(errno);

@@ -25,6 +25,13 @@ DataFileRead ReadDataFile(const std::filesystem::path& file, std::string& out, s
 /// following a link; false with `error` set.
 bool AppendDataFile(const std::filesystem::path& file, std::string_view bytes, std::string& error);
 
+/// A free name to move a broken `file` aside to: NAME.broken-STAMP, with "-N" added while
+/// that name is taken.
+std::filesystem::path BrokenAsideName(const std::filesystem::path& file);
+
+/// Writes all of `bytes` to `fd`, going on after interrupted writes; false with errno set.
+bool WriteAll(int fd, std::string_view bytes);
+
 /// Moves whatever is under `file` aside when it is not a regular file (logged as an error);
 /// true when the name now holds a regular file or nothing.
 bool SetAsideUnlessRegular(const std::filesystem::path& file);

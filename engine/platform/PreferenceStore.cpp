@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFile.h"
 
 namespace hv {
 namespace {
@@ -184,15 +184,6 @@ std::optional<Problem> LoadRows(sqlite3* db, Map& values) {
   return std::nullopt;
 }
 
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
   std::filesystem::path result = file;
   result += suffix;
@@ -355,9 +346,7 @@ void PreferenceStore::Open() {
     return;
   }
 
-  std::string stamp = ".broken-" + Timestamp();
-  std::filesystem::path aside = WithSuffix(file_, stamp);
-  for (int n = 1; Exists(aside); ++n) aside = WithSuffix(file_, stamp + "-" + std::to_string(n));
+  std::filesystem::path aside = BrokenAsideName(file_);
   std::error_code ec;
   std::filesystem::rename(file_, aside, ec);
   if (ec) {
