@@ -392,32 +392,25 @@ bool SameOrAbove(const GameObject* a, const GameObject* b) {
 
 }  // namespace
 
-bool DragAndDropTarvo::TakenByControl(Vector2 p, const GameObject* thing) const {
+Graphic* DragAndDropTarvo::ControlTaking(Vector2 p, const GameObject* thing) const {
   // A press that a control takes (a prop's button, a heart, a star) is not also a pick-up of
   // something behind it or near it; the control may be the thing itself or a part of it.
   UiInput* ui = UiInput::Of(world());
   Camera* cam = Camera::Main(world());
-  if (!ui || !cam) return false;
-  Vector2 screen = cam->WorldToScreenPoint({p.x, p.y, 0}).xy();
-  Graphic* g = ui->Raycast(screen);
-  Selectable* control = g ? Selectable::Owning(g->gameObject()) : nullptr;
-  if (!control || !control->IsInteractable()) return false;
-  const GameObject* owner = control->gameObject();
-  return !SameOrAbove(owner, thing) && !SameOrAbove(thing, owner);
-}
-
-bool DragAndDropTarvo::InFrontOfControl(Vector2 p, const GameObject* thing) const {
-  UiInput* ui = UiInput::Of(world());
-  Camera* cam = Camera::Main(world());
-  if (!ui || !cam) return true;
+  if (!ui || !cam) return nullptr;
   Graphic* g = ui->Raycast(cam->WorldToScreenPoint({p.x, p.y, 0}).xy());
-  return !g || DrawnInFront(DrawKeyOf(thing), DrawKeyOf(g->gameObject()));
+  Selectable* control = g ? Selectable::Owning(g->gameObject()) : nullptr;
+  if (!control || !control->IsInteractable()) return nullptr;
+  const GameObject* owner = control->gameObject();
+  return SameOrAbove(owner, thing) || SameOrAbove(thing, owner) ? nullptr : g;
 }
 
 GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
   Collider2D* hit = FirstPickHit(p);
   GameObject* go = PickTargetOf(hit);
-  if (!go || !TakenByControl(p, go)) return go;
+  if (!go) return nullptr;
+  Graphic* control = ControlTaking(p, go);
+  if (!control) return go;
   // The finger is on the thing itself, drawn in front of the control (an orange let go on
   // the bin): the thing is what it takes.
   PhysicsWorld* physics = PhysicsWorld::Of(world());
@@ -426,7 +419,7 @@ GameObject* DragAndDropTarvo::PickAt(Vector2 p) const {
   std::vector<Collider2D*> under =
       physics ? physics->OverlapPointAll(p, options) : std::vector<Collider2D*>{};
   bool on = std::find(under.begin(), under.end(), hit) != under.end();
-  return on && InFrontOfControl(p, go) ? go : nullptr;
+  return on && DrawnInFront(DrawKeyOf(go), DrawKeyOf(control->gameObject())) ? go : nullptr;
 }
 
 Collider2D* DragAndDropTarvo::FirstPickHit(Vector2 p) const {

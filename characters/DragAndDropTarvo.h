@@ -14,6 +14,7 @@
 namespace hv {
 
 class CobbleCharacters;
+class Graphic;
 class PlayerSittingController;
 
 /// One per play scene.
@@ -57,10 +58,9 @@ class DragAndDropTarvo : public Component {
   /// meets, or nullptr (nothing there, the first collider is one a press never picks, or a
   /// control on screen takes the press).
   GameObject* PickAt(Vector2 p) const;
-  /// Whether a control (button, slider) takes a press at p, other than THING or a part of it.
-  bool TakenByControl(Vector2 p, const GameObject* thing) const;
-  /// Whether THING is drawn in front of the control graphic a press at p meets.
-  bool InFrontOfControl(Vector2 p, const GameObject* thing) const;
+  /// The graphic of a control (button, slider) that takes a press at p, when that control is
+  /// not THING nor a part of it; nullptr when no such control does.
+  Graphic* ControlTaking(Vector2 p, const GameObject* thing) const;
   /// The first collider the pick-up ray from a world point meets, or nullptr.
   Collider2D* FirstPickHit(Vector2 p) const;
   /// The thing a press on a collider picks up: its body's object, else its own; nullptr for
