@@ -200,6 +200,14 @@ class ClipEventTest : public ::testing::Test {
 
 using Calls = std::vector<std::string>;
 
+// A clip, the frame steps it is advanced by, and the event calls they must make.
+struct EventCase {
+  const char* name;
+  const char* clip;
+  std::initializer_list<double> steps;
+  Calls calls;
+};
+
 TEST_F(ClipEventTest, FireOncePerPassEvenWhenAFrameJumpsPastThem) {
   const char* once = R"({"length": 1, "events": [
       {"time": 0, "op": "Add", "arg": 0}, {"time": 0.3, "op": "Add", "arg": 3},
@@ -210,13 +218,7 @@ TEST_F(ClipEventTest, FireOncePerPassEvenWhenAFrameJumpsPastThem) {
       {"time": 0.3, "op": "Add", "arg": 3}, {"time": 0.6, "op": "Add", "arg": 6}]})";
   const char* clamp = R"({"length": 1, "wrapMode": "ClampForever", "events": [
       {"time": 1, "op": "Add", "arg": 10}]})";
-  struct Case {
-    const char* name;
-    const char* clip;
-    std::initializer_list<double> steps;
-    Calls calls;
-  };
-  const Case cases[] = {
+  const EventCase cases[] = {
       {"small steps", once, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, {"Add 0", "Add 3", "Add 6"}},
       {"one jump past two", once, {0.1, 0.6}, {"Add 0", "Add 3", "Add 6"}},
       {"end event once", once, {0.5, 0.6, 0.5}, {"Add 0", "Add 3", "Add 6", "Add 10"}},
@@ -241,13 +243,7 @@ TEST_F(ClipEventTest, PassesTooManyToCountFireEachEventOncePerFrame) {
       {"time": 0, "op": "Add", "arg": 1}, {"time": 1e-30, "op": "Add", "arg": 2}]})";
   const char* second = R"({"length": 1, "wrapMode": "Loop", "events": [
       {"time": 0.3, "op": "Add", "arg": 3}, {"time": 0.6, "op": "Add", "arg": 6}]})";
-  struct Case {
-    const char* name;
-    const char* clip;
-    std::initializer_list<double> steps;
-    Calls calls;
-  };
-  const Case cases[] = {
+  const EventCase cases[] = {
       {"tiny loop, two frames", tiny, {1.0 / 60, 1.0 / 60}, {"Add 1", "Add 1"}},
       {"tiny ping-pong", tinyPingPong, {1.0 / 60}, {"Add 1", "Add 2"}},
       {"huge step", second, {1e30}, {"Add 3", "Add 6"}},
